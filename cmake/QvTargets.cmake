@@ -1,0 +1,34 @@
+# qv_add_library(NAME INCLUDE_ROOT <dir> SOURCES ... LINKS ...)
+#   One shared library per deliverable. Headers are included as
+#   "<folder>/<Header>.h" relative to INCLUDE_ROOT.
+function(qv_add_library name)
+  cmake_parse_arguments(A "" "INCLUDE_ROOT" "SOURCES;LINKS" ${ARGN})
+  add_library(${name} SHARED ${A_SOURCES})
+  target_include_directories(${name} PUBLIC ${A_INCLUDE_ROOT})
+  target_link_libraries(${name} PUBLIC ${A_LINKS})
+endfunction()
+
+# qv_add_logic_tests(NAME SOURCES ... LINKS ...)
+#   A GoogleTest program that runs without a display (wx initialised as
+#   a console application by the shared test main).
+function(qv_add_logic_tests name)
+  cmake_parse_arguments(A "" "" "SOURCES;LINKS" ${ARGN})
+  add_executable(${name} ${A_SOURCES})
+  target_link_libraries(${name} PRIVATE qv_testmain ${A_LINKS})
+  gtest_discover_tests(${name}
+    WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
+    PROPERTIES ENVIRONMENT "QV_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
+    DISCOVERY_TIMEOUT 60)
+endfunction()
+
+# qv_add_window_tests(NAME SOURCES ... LINKS ...)
+#   A GoogleTest program for windows; it runs under its own Xvfb display.
+function(qv_add_window_tests name)
+  cmake_parse_arguments(A "" "" "SOURCES;LINKS" ${ARGN})
+  add_executable(${name} ${A_SOURCES})
+  target_link_libraries(${name} PRIVATE qv_guitestmain ${A_LINKS})
+  add_test(NAME ${name}
+    COMMAND xvfb-run -a -s "-screen 0 1280x1024x24" $<TARGET_FILE:${name}>
+    WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "QV_SOURCE_DIR=${CMAKE_SOURCE_DIR};GDK_BACKEND=x11")
+endfunction()

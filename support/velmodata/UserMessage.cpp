@@ -1,0 +1,57 @@
+#include "velmodata/UserMessage.h"
+
+#include <mutex>
+#include <wx/app.h>
+#include <wx/log.h>
+#include <wx/thread.h>
+
+namespace {
+std::mutex& sinkMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+CUserMessageSeam::Sink& sinkSlot()
+{
+    static CUserMessageSeam::Sink sink;
+    return sink;
+}
+// A string that shares no buffer with the caller's, safe to hand to
+// another thread.
+wxString deepCopy(const wxString& str) { return wxString(str.wc_str()); }
+}  // namespace
+
+CUserMessageSeam::Sink CUserMessageSeam::setSink(Sink sink)
+{
+    std::lock_guard<std::mutex> lock(sinkMutex());
+    Sink previous = std::move(sinkSlot());
+    sinkSlot() = std::move(sink);
+    return previous;
+}
+
+void CUserMessageSeam::show(const wxString& strText, const wxString& strCaption, long lStyle)
+{
+    CUserMessage message{deepCopy(strText), deepCopy(strCaption), lStyle};
+    if (!wxThread::IsMain() && wxTheApp) {
+        wxTheApp->CallAfter([message] { deliver(message); });
+        return;
+    }
+    deliver(message);
+}
+
+void CUserMessageSeam::deliver(const CUserMessage& message)
+{
+    Sink sink;
+    {
+        std::lock_guard<std::mutex> lock(sinkMutex());
+        sink = sinkSlot();
+    }
+    if (sink) {
+        sink(message);
+        return;
+    }
+    if (message.m_lStyle & wxICON_ERROR)
+        wxLogError("%s", message.m_strText);
+    else
+        wxLogMessage("%s", message.m_strText);
+}

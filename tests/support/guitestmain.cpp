@@ -1,0 +1,37 @@
+// GoogleTest main for window tests: a real wxApp on the X display that
+// xvfb-run provides; tests run inside the application's event loop.
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/log.h>
+
+namespace {
+class CTestApp : public wxApp {
+public:
+    bool OnInit() override
+    {
+        delete wxLog::SetActiveTarget(new wxLogStderr);
+        CallAfter([this] {
+            m_nResult = RUN_ALL_TESTS();
+            ExitMainLoop();
+        });
+        return true;
+    }
+    int OnRun() override
+    {
+        wxApp::OnRun();
+        return m_nResult;
+    }
+    int OnExit() override { return m_nResult; }
+
+private:
+    int m_nResult = 1;
+};
+}  // namespace
+
+wxIMPLEMENT_APP_NO_MAIN(CTestApp);
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    return wxEntry(argc, argv);
+}
