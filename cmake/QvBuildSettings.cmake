@@ -2,6 +2,10 @@
 # settings: cache variables that generate one header. Changing one
 # changes the format, so files written under other values no longer read.
 
+# Key stream of encoded course text (two 8-bit values).
+set(QV_TEXT_CODEC_KEY_START  "173" CACHE STRING "Course text codec: first key value (0-255)")
+set(QV_TEXT_CODEC_KEY_ADDEND "89"  CACHE STRING "Course text codec: key addend (0-255)")
+
 # Block scrambler of a course's supplemental data.
 set(QV_SUPPLEMENTAL_SCRAMBLE_START   "40503" CACHE STRING "Supplemental-data scrambler: start state of each block")
 set(QV_SUPPLEMENTAL_SCRAMBLE_DIVISOR "3"     CACHE STRING "Supplemental-data scrambler: index divisor")
