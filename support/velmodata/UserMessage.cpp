@@ -32,8 +32,8 @@ CUserMessageSeam::Sink CUserMessageSeam::setSink(Sink sink)
 void CUserMessageSeam::show(const wxString& strText, const wxString& strCaption, long lStyle)
 {
     CUserMessage message{deepCopy(strText), deepCopy(strCaption), lStyle};
-    if (!wxThread::IsMain() && wxTheApp) {
-        wxTheApp->CallAfter([message] { deliver(message); });
+    if (!wxThread::IsMain() && wxAppConsole::GetInstance()) {
+        wxAppConsole::GetInstance()->CallAfter([message] { deliver(message); });
         return;
     }
     deliver(message);

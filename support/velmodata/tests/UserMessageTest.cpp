@@ -35,7 +35,7 @@ TEST(UserMessageSeam, WorkerThreadMessageIsCarriedToTheMainThread)
     std::thread worker([] { CUserMessageSeam::show("from worker"); });
     worker.join();
     EXPECT_TRUE(recorder.empty());
-    ASSERT_NE(wxTheApp, nullptr);
-    wxTheApp->ProcessPendingEvents();
+    ASSERT_NE(wxAppConsole::GetInstance(), nullptr);
+    wxAppConsole::GetInstance()->ProcessPendingEvents();
     EXPECT_EQ(recorder.lastText(), "from worker");
 }

@@ -1,0 +1,7 @@
+#include "velmodata/DataFileLocationInfo.h"
+
+#include <wx/arrimpl.cpp>
+#include <wx/listimpl.cpp>
+
+WX_DEFINE_EXPORTED_LIST(CDataFileLocationInfoList)
+WX_DEFINE_EXPORTED_OBJARRAY(CDataFileLocationInfoArray)

@@ -1,0 +1,119 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+#include <wx/filefn.h>
+#include <wx/filename.h>
+
+#include "TestFiles.h"
+#include "velmodata/FileUtils.h"
+
+namespace {
+bool makeDir(const wxString& strPath) { return wxMkdir(strPath, 0700); }
+
+bool linkExists(const wxString& strPath)
+{
+    struct stat st;
+    return lstat(strPath.fn_str(), &st) == 0;
+}
+
+// Runs the test body inside another working folder and restores the
+// original one afterwards, whatever happens.
+class CWorkingDirGuard {
+public:
+    explicit CWorkingDirGuard(const wxString& strDir) : m_strOriginal(wxGetCwd()) { wxSetWorkingDirectory(strDir); }
+    ~CWorkingDirGuard() { wxSetWorkingDirectory(m_strOriginal); }
+    CWorkingDirGuard(const CWorkingDirGuard&) = delete;
+    CWorkingDirGuard& operator=(const CWorkingDirGuard&) = delete;
+
+private:
+    wxString m_strOriginal;
+};
+}  // namespace
+
+TEST(FileUtils, MissingFolderIsLeftAlone)
+{
+    CTestTempDir dir;
+    EXPECT_TRUE(CFileUtils::deleteAllFilesFromDirCommon(dir.file("does-not-exist")));
+}
+
+TEST(FileUtils, DeletesEveryFileButNoFolder)
+{
+    CTestTempDir dir;
+    const wxString names[] = {"a.txt", "b.tmp", "c.pdf.xml", "noextension", ".hidden", "with space.q2d"};
+    for (const wxString& strName : names)
+        ASSERT_TRUE(writeTestFile(dir.file(strName), "data"));
+    ASSERT_TRUE(makeDir(dir.file("sub")));
+    ASSERT_TRUE(writeTestFile(dir.file("sub/inner.txt"), "keep"));
+    ASSERT_TRUE(makeDir(dir.file(".hiddensub")));
+
+    const wxString strCwd = wxGetCwd();
+    EXPECT_TRUE(CFileUtils::deleteAllFilesFromDirCommon(dir.path()));
+    EXPECT_EQ(wxGetCwd(), strCwd);
+
+    for (const wxString& strName : names)
+        EXPECT_FALSE(testFileExists(dir.file(strName))) << strName;
+    EXPECT_TRUE(wxDirExists(dir.file("sub")));
+    EXPECT_EQ(readTestFile(dir.file("sub/inner.txt")), "keep");
+    EXPECT_TRUE(wxDirExists(dir.file(".hiddensub")));
+    EXPECT_TRUE(wxDirExists(dir.path()));
+}
+
+TEST(FileUtils, FolderPathWithoutTrailingSeparator)
+{
+    CTestTempDir dir;
+    ASSERT_TRUE(writeTestFile(dir.file("x"), "1"));
+    wxString strPath = dir.path();
+    strPath.RemoveLast();
+    EXPECT_TRUE(CFileUtils::deleteAllFilesFromDirCommon(strPath));
+    EXPECT_FALSE(testFileExists(dir.file("x")));
+}
+
+TEST(FileUtils, EmptyFolderStaysEmpty)
+{
+    CTestTempDir dir;
+    EXPECT_TRUE(CFileUtils::deleteAllFilesFromDirCommon(dir.path()));
+    EXPECT_TRUE(wxDirExists(dir.path()));
+}
+
+TEST(FileUtils, EmptyPathNeverMeansTheWorkingFolder)
+{
+    CTestTempDir dir;
+    ASSERT_TRUE(writeTestFile(dir.file("precious.txt"), "keep"));
+    CWorkingDirGuard cwd(dir.path());
+    EXPECT_TRUE(CFileUtils::deleteAllFilesFromDirCommon(wxString()));
+    EXPECT_EQ(readTestFile(dir.file("precious.txt")), "keep");
+}
+
+TEST(FileUtils, SymbolicLinksAreRemovedNotFollowed)
+{
+    CTestTempDir outside;
+    ASSERT_TRUE(writeTestFile(outside.file("target.txt"), "target"));
+    ASSERT_TRUE(makeDir(outside.file("targetdir")));
+    ASSERT_TRUE(writeTestFile(outside.file("targetdir/deep.txt"), "deep"));
+
+    CTestTempDir dir;
+    ASSERT_EQ(symlink(outside.file("target.txt").fn_str(), dir.file("tofile").fn_str()), 0);
+    ASSERT_EQ(symlink(outside.file("targetdir").fn_str(), dir.file("todir").fn_str()), 0);
+    ASSERT_EQ(symlink(outside.file("nothing").fn_str(), dir.file("dangling").fn_str()), 0);
+
+    EXPECT_TRUE(CFileUtils::deleteAllFilesFromDirCommon(dir.path()));
+
+    EXPECT_FALSE(linkExists(dir.file("tofile")));
+    EXPECT_FALSE(linkExists(dir.file("todir")));
+    EXPECT_FALSE(linkExists(dir.file("dangling")));
+    EXPECT_EQ(readTestFile(outside.file("target.txt")), "target");
+    EXPECT_EQ(readTestFile(outside.file("targetdir/deep.txt")), "deep");
+}
+
+TEST(FileUtils, FilesThatCannotBeDeletedAreSkipped)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "permissions do not bind the superuser";
+    CTestTempDir dir;
+    ASSERT_TRUE(writeTestFile(dir.file("locked"), "x"));
+    ASSERT_EQ(chmod(dir.path().fn_str(), 0500), 0);
+    EXPECT_TRUE(CFileUtils::deleteAllFilesFromDirCommon(dir.path()));
+    chmod(dir.path().fn_str(), 0700);
+    EXPECT_TRUE(testFileExists(dir.file("locked")));
+}
