@@ -149,10 +149,27 @@ wxXmlNode* CwxXMLUtils::createElement(const char* pszName)
     return new wxXmlNode(nullptr, wxXML_ELEMENT_NODE, textOf(pszName));
 }
 
+bool CwxXMLUtils::isXmlChar(wxUint32 nCode)
+{
+    return nCode == 0x9 || nCode == 0xA || nCode == 0xD || (nCode >= 0x20 && nCode <= 0xD7FF) ||
+           (nCode >= 0xE000 && nCode <= 0xFFFD) || (nCode >= 0x10000 && nCode <= 0x10FFFF);
+}
+
+wxString CwxXMLUtils::xmlSafeText(const wxString& strText)
+{
+    wxString strSafe;
+    strSafe.reserve(strText.length());
+    for (wxString::const_iterator it = strText.begin(); it != strText.end(); ++it) {
+        const wxUniChar ch = *it;
+        strSafe += isXmlChar(ch.GetValue()) ? ch : wxUniChar(0xFFFD);
+    }
+    return strSafe;
+}
+
 bool CwxXMLUtils::addContent(wxXmlNode* pNode, const wxString& strContent)
 {
     if (pNode)
-        pNode->AddChild(new wxXmlNode(wxXML_TEXT_NODE, wxString(), strContent));
+        pNode->AddChild(new wxXmlNode(wxXML_TEXT_NODE, wxString(), xmlSafeText(strContent)));
     return true;
 }
 
@@ -221,12 +238,12 @@ wxXmlNode* CwxXMLUtils::createColourContentElement(const char* pszName, const wx
 
 bool CwxXMLUtils::setStringProp(wxXmlNode* pNode, const char* pszName, const char* pszValue)
 {
-    return setProp(pNode, pszName, textOf(pszValue));
+    return setProp(pNode, pszName, xmlSafeText(textOf(pszValue)));
 }
 
 bool CwxXMLUtils::setStringProp(wxXmlNode* pNode, const char* pszName, const wxString& strValue)
 {
-    return setProp(pNode, pszName, strValue);
+    return setProp(pNode, pszName, xmlSafeText(strValue));
 }
 
 bool CwxXMLUtils::setBoolProp(wxXmlNode* pNode, const char* pszName, bool bValue)

@@ -35,6 +35,12 @@ public:
 
     // --- creating elements (the caller owns the node until it attaches it) ---
 
+    // A character that XML cannot hold (a control character pasted into a
+    // text, say) would be written as it is and make the whole document
+    // unreadable; text and property values carry U+FFFD in its place.
+    static bool isXmlChar(wxUint32 nCode);
+    static wxString xmlSafeText(const wxString& strText);
+
     // A new element node with the name, no content and no parent.
     static wxXmlNode* createElement(const char* pszName);
     // Appends a text node holding strContent as the node's last child.

@@ -404,3 +404,22 @@ TEST(XmlUtils, ElementNames)
     EXPECT_STREQ(CwxXMLUtils::kColourGreenElementName, "green");
     EXPECT_STREQ(CwxXMLUtils::kColourBlueElementName, "blue");
 }
+
+TEST(XmlUtilsSafeText, CharactersXmlCannotHoldAreReplacedSoTheDocumentStaysReadable)
+{
+    const wxString strText = wxString("a\tb\nc\rd ") + wxUniChar(0x0C) + wxUniChar(0x01) + wxUniChar(0xFFFE) + "e";
+    wxXmlNode* pElement = CwxXMLUtils::createStringContentElement("t", strText);
+    CwxXMLUtils::setStringProp(pElement, "p", strText);
+    wxXmlDocument doc;
+    doc.SetRoot(pElement);
+    wxStringOutputStream out;
+    ASSERT_TRUE(doc.Save(out));
+
+    wxStringInputStream in(out.GetString());
+    wxXmlDocument reread;
+    ASSERT_TRUE(reread.Load(in, "UTF-8", wxXMLDOC_KEEP_WHITESPACE_NODES));
+    const wxString strExpected = wxString("a\tb\nc\rd ") + wxUniChar(0xFFFD) + wxUniChar(0xFFFD) + wxUniChar(0xFFFD) + "e";
+    wxString strRead;
+    CwxXMLUtils::parseStringContentElement(&strRead, reread.GetRoot());
+    EXPECT_EQ(strRead, strExpected);
+}

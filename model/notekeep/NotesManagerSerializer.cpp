@@ -1,0 +1,216 @@
+#include "notekeep/NotesManagerSerializer.h"
+
+#include <memory>
+#include <wx/xml/xml.h>
+
+#include "velmodata/wxXMLUtils.h"
+
+namespace {
+
+bool isElementNamed(const wxXmlNode* pNode, const char* pszName)
+{
+    return pNode && pNode->GetType() == wxXML_ELEMENT_NODE && pNode->GetName() == pszName;
+}
+
+// The element children of a node, in document order; the white-space text
+// kept between elements is skipped.
+template <typename Visit>
+bool forEachChildElement(const wxXmlNode* pNode, Visit visit)
+{
+    for (wxXmlNode* pChild = pNode->GetChildren(); pChild; pChild = pChild->GetNext()) {
+        if (pChild->GetType() == wxXML_ELEMENT_NODE && !visit(pChild))
+            return false;
+    }
+    return true;
+}
+
+// An empty element leaves the text as it was.
+void readTextInto(const wxXmlNode* pNode, wxString& strText)
+{
+    CwxXMLUtils::parseStringContentElement(&strText, pNode);
+}
+
+wxXmlNode* createTextElement(const char* pszName, const wxString& strText)
+{
+    return CwxXMLUtils::createStringContentElement(pszName, strText);
+}
+
+// The node becomes the element's last child; pTail is the current last one.
+wxXmlNode* linkAfter(wxXmlNode* pParent, wxXmlNode* pTail, wxXmlNode* pNode)
+{
+    if (pTail)
+        pParent->InsertChildAfter(pNode, pTail);
+    else
+        pParent->AddChild(pNode);
+    return pNode;
+}
+
+}  // namespace
+
+// --- CNotesManagerSerializer ---
+
+CNotesManagerSerializer::CNotesManagerSerializer(CNotesManager* pNotesManager, const char* pszPath)
+    : CXMLSerializer(pszPath), m_pNotesManager(pNotesManager)
+{
+}
+
+CNotesManagerSerializer::CNotesManagerSerializer(CNotesManager* pNotesManager, const wxString& strPath)
+    : CXMLSerializer(strPath), m_pNotesManager(pNotesManager)
+{
+}
+
+wxXmlNode* CNotesManagerSerializer::createDataAsXML()
+{
+    if (!m_pNotesManager)
+        return nullptr;
+    CNoteDataCollSerializer collSerializer(&m_pNotesManager->getDataColl(), static_cast<const char*>(nullptr));
+    wxXmlNode* pColl = collSerializer.createDataAsXML();
+    if (!pColl)
+        return nullptr;
+
+    std::unique_ptr<wxXmlNode> pRoot(CwxXMLUtils::createElement(kNotesManagerElementName));
+    wxXmlNode* pTail = linkAfter(pRoot.get(), nullptr,
+                                 CwxXMLUtils::createStringContentElement(kVersionElementName, kCurrentVersion));
+    // Written unsigned so that no number of the 32-bit range turns negative.
+    pTail = linkAfter(pRoot.get(), pTail,
+                      CwxXMLUtils::createUintContentElement(kNextNumElementName, m_pNotesManager->getNextNum()));
+    linkAfter(pRoot.get(), pTail, pColl);
+    return pRoot.release();
+}
+
+bool CNotesManagerSerializer::loadFromXML(wxXmlNode* pNode)
+{
+    if (!m_pNotesManager || !isElementNamed(pNode, kNotesManagerElementName))
+        return false;
+    const bool bOk = forEachChildElement(pNode, [this](const wxXmlNode* pChild) {
+        const wxString& strName = pChild->GetName();
+        if (strName == kVersionElementName) {
+            readTextInto(pChild, m_strVersion);
+        } else if (strName == kNextNumElementName) {
+            unsigned int nNextNum = 0;
+            CwxXMLUtils::parseUintContentElement(&nNextNum, pChild);
+            m_pNotesManager->setNextNum(nNextNum);
+        } else if (strName == CNoteDataCollSerializer::kNoteDataCollElementName) {
+            CNoteDataCollSerializer collSerializer(&m_pNotesManager->getDataColl(),
+                                                   static_cast<const char*>(nullptr));
+            return collSerializer.loadFromXML(const_cast<wxXmlNode*>(pChild));
+        }
+        return true;
+    });
+    // Whatever the file kept as its next number, a note appended later must
+    // not take a number that a note read here already has.
+    m_pNotesManager->raiseNextNumAboveNotes();
+    return bOk;
+}
+
+// --- CNoteDataCollSerializer ---
+
+CNoteDataCollSerializer::CNoteDataCollSerializer(CNoteDataArray* pNoteDataArray, const char* pszPath)
+    : CXMLSerializer(pszPath), m_pNoteDataArray(pNoteDataArray)
+{
+}
+
+CNoteDataCollSerializer::CNoteDataCollSerializer(CNoteDataArray* pNoteDataArray, const wxString& strPath)
+    : CXMLSerializer(strPath), m_pNoteDataArray(pNoteDataArray)
+{
+}
+
+wxXmlNode* CNoteDataCollSerializer::createDataAsXML()
+{
+    if (!m_pNoteDataArray)
+        return nullptr;
+    std::unique_ptr<wxXmlNode> pColl(CwxXMLUtils::createElement(kNoteDataCollElementName));
+    wxXmlNode* pTail = linkAfter(pColl.get(), nullptr,
+                                 CwxXMLUtils::createStringContentElement(kVersionElementName, kCurrentVersion));
+    // Linked after a tail pointer: appending each note as the last child
+    // would walk the whole list every time.
+    const size_t nCount = m_pNoteDataArray->GetCount();
+    for (size_t i = 0; i < nCount; ++i) {
+        CNoteDataSerializer noteSerializer(&(*m_pNoteDataArray)[i], static_cast<const char*>(nullptr));
+        wxXmlNode* pNote = noteSerializer.createDataAsXML();
+        if (!pNote)
+            return nullptr;
+        pTail = linkAfter(pColl.get(), pTail, pNote);
+    }
+    return pColl.release();
+}
+
+bool CNoteDataCollSerializer::loadFromXML(wxXmlNode* pNode)
+{
+    if (!m_pNoteDataArray || !isElementNamed(pNode, kNoteDataCollElementName))
+        return false;
+    return forEachChildElement(pNode, [this](const wxXmlNode* pChild) {
+        const wxString& strName = pChild->GetName();
+        if (strName == kVersionElementName) {
+            readTextInto(pChild, m_strVersion);
+        } else if (strName == CNoteDataSerializer::kNoteDataElementName) {
+            CNoteData note;
+            CNoteDataSerializer noteSerializer(&note, static_cast<const char*>(nullptr));
+            if (!noteSerializer.loadFromXML(const_cast<wxXmlNode*>(pChild)))
+                return false;
+            m_pNoteDataArray->Add(note);
+        }
+        return true;
+    });
+}
+
+// --- CNoteDataSerializer ---
+
+CNoteDataSerializer::CNoteDataSerializer(CNoteData* pNoteData, const char* pszPath)
+    : CXMLSerializer(pszPath), m_pNoteData(pNoteData)
+{
+}
+
+CNoteDataSerializer::CNoteDataSerializer(CNoteData* pNoteData, const wxString& strPath)
+    : CXMLSerializer(strPath), m_pNoteData(pNoteData)
+{
+}
+
+wxXmlNode* CNoteDataSerializer::createDataAsXML()
+{
+    if (!m_pNoteData)
+        return nullptr;
+    wxXmlNode* pNote = CwxXMLUtils::createElement(kNoteDataElementName);
+    wxXmlNode* pTail = linkAfter(pNote, nullptr,
+                                 CwxXMLUtils::createStringContentElement(kVersionElementName, kCurrentVersion));
+    pTail = linkAfter(pNote, pTail, CwxXMLUtils::createUintContentElement(kNumElementName, m_pNoteData->getNum()));
+    pTail = linkAfter(pNote, pTail,
+                      createTextElement(kTitleElementName, m_pNoteData->getTitle()));
+    pTail = linkAfter(pNote, pTail,
+                      createTextElement(kDataElementName, m_pNoteData->getData()));
+    linkAfter(pNote, pTail,
+              createTextElement(kAlphaSectionElementName, m_pNoteData->getAlphaSection()));
+    return pNote;
+}
+
+bool CNoteDataSerializer::loadFromXML(wxXmlNode* pNode)
+{
+    if (!m_pNoteData || !isElementNamed(pNode, kNoteDataElementName))
+        return false;
+    CNoteData& note = *m_pNoteData;
+    return forEachChildElement(pNode, [this, &note](const wxXmlNode* pChild) {
+        const wxString& strName = pChild->GetName();
+        if (strName == kVersionElementName) {
+            readTextInto(pChild, m_strVersion);
+        } else if (strName == kNumElementName) {
+            // Range-checked: a number beyond 32 bits reads as the largest
+            // one instead of wrapping onto another note's number.
+            unsigned int nNum = 0;
+            CwxXMLUtils::parseUintContentElement(&nNum, pChild);
+            note.setNum(nNum);
+        } else if (strName == kTitleElementName) {
+            wxString strTitle = note.getTitle();
+            readTextInto(pChild, strTitle);
+            note.setTitle(strTitle);
+        } else if (strName == kDataElementName) {
+            wxString strData = note.getData();
+            readTextInto(pChild, strData);
+            note.setData(strData);
+        } else if (strName == kAlphaSectionElementName) {
+            wxString strSection = note.getAlphaSection();
+            readTextInto(pChild, strSection);
+            note.setAlphaSection(strSection);
+        }
+        return true;
+    });
+}
