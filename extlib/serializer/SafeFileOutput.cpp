@@ -50,7 +50,10 @@ mode_t currentUmask()
 }
 }  // namespace
 
-CSafeFileOutput::CSafeFileOutput(const wxString& strTargetPath) : m_strTargetPath(strTargetPath) {}
+CSafeFileOutput::CSafeFileOutput(const wxString& strTargetPath, int nNewFileMode)
+    : m_strTargetPath(strTargetPath), m_nNewFileMode(nNewFileMode)
+{
+}
 
 CSafeFileOutput::~CSafeFileOutput() { discard(); }
 
@@ -70,7 +73,7 @@ bool CSafeFileOutput::open()
     // Keep the permissions of the file being replaced; a new file gets
     // what any new file of the user gets.
     struct stat st;
-    mode_t mode = 0666 & ~currentUmask();
+    mode_t mode = m_nNewFileMode >= 0 ? static_cast<mode_t>(m_nNewFileMode) : (0666 & ~currentUmask());
     if (::stat(m_strTargetPath.utf8_string().c_str(), &st) == 0)
         mode = st.st_mode & 07777;
     ::fchmod(nFd, mode);
@@ -80,8 +83,10 @@ bool CSafeFileOutput::open()
     return true;
 }
 
-bool CSafeFileOutput::commit()
+bool CSafeFileOutput::finish()
 {
+    if (m_bFinished)
+        return true;
     if (m_nFd < 0 || !m_pStream)
         return false;
     bool bOk = m_pStream->IsOk();
@@ -89,16 +94,28 @@ bool CSafeFileOutput::commit()
     bOk = ::fsync(m_nFd) == 0 && bOk;
     bOk = ::close(m_nFd) == 0 && bOk;
     m_nFd = -1;
+    if (!bOk) {
+        discard();
+        return false;
+    }
+    m_bFinished = true;
+    return true;
+}
+
+bool CSafeFileOutput::commit()
+{
+    if (!finish())
+        return false;
+    const bool bOk = ::rename(m_strTempPath.utf8_string().c_str(), m_strTargetPath.utf8_string().c_str()) == 0;
     if (bOk)
-        bOk = ::rename(m_strTempPath.utf8_string().c_str(), m_strTargetPath.utf8_string().c_str()) == 0;
-    if (!bOk)
-        ::unlink(m_strTempPath.utf8_string().c_str());
-    m_strTempPath.clear();
+        m_strTempPath.clear();
+    discard();
     return bOk;
 }
 
 void CSafeFileOutput::discard()
 {
+    m_bFinished = false;
     m_pStream.reset();
     if (m_nFd >= 0) {
         ::close(m_nFd);

@@ -9,7 +9,10 @@
 
 class CSafeFileOutput {
 public:
-    explicit CSafeFileOutput(const wxString& strTargetPath);
+    // A new target gets nNewFileMode (a private working file wants 0600);
+    // -1 gives what any new file of the user gets. A replaced file keeps
+    // its permissions.
+    explicit CSafeFileOutput(const wxString& strTargetPath, int nNewFileMode = -1);
     // Removes the temporary file unless it was committed.
     ~CSafeFileOutput();
     CSafeFileOutput(const CSafeFileOutput&) = delete;
@@ -19,8 +22,12 @@ public:
     bool open();
     // The stream to write; NULL until open() succeeded.
     wxOutputStream* getStream() const { return m_pStream.get(); }
-    // Checks every write, flushes and closes the file, then renames it over
-    // the target. false leaves the target as it was.
+    // Checks every write, flushes the file to disk and closes it; the target
+    // is not touched yet. Lets several files be completed before any of
+    // them replaces its predecessor.
+    bool finish();
+    // finish() when that has not run yet, then renames the temporary file
+    // over the target. false leaves the target as it was.
     bool commit();
     // Throws away what was written; the target stays as it was.
     void discard();
@@ -31,6 +38,8 @@ public:
 private:
     wxString m_strTargetPath;
     wxString m_strTempPath;
+    int m_nNewFileMode;
     int m_nFd = -1;
+    bool m_bFinished = false;
     std::unique_ptr<wxOutputStream> m_pStream;
 };

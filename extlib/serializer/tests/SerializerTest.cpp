@@ -186,3 +186,26 @@ TEST(XMLSerializer, StoreAsXMLAppendsTheLastChildAndServesWithoutAPath)
 }
 
 }  // namespace
+
+namespace {
+TEST(SafeFileOutput, FinishedFilesReplaceTheirTargetsOnlyOnCommit)
+{
+    CTestTempDir dir;
+    const wxString strA = dir.file("a.bin"), strB = dir.file("b.bin");
+    ASSERT_TRUE(writeTestFile(strA, "old a"));
+    {
+        CSafeFileOutput a(strA), b(strB, 0600);
+        ASSERT_TRUE(a.open() && b.open());
+        a.getStream()->Write("new a", 5);
+        b.getStream()->Write("new b", 5);
+        ASSERT_TRUE(a.finish() && b.finish());
+        EXPECT_EQ(readTestFile(strA), "old a");
+        EXPECT_FALSE(testFileExists(strB));
+        ASSERT_TRUE(a.commit());
+        // b is never committed: it vanishes with its object.
+    }
+    EXPECT_EQ(readTestFile(strA), "new a");
+    EXPECT_FALSE(testFileExists(strB));
+    EXPECT_EQ(countFiles(dir.path()), 1u);
+}
+}  // namespace
