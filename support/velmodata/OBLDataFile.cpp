@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <sys/types.h>
@@ -99,20 +100,29 @@ bool COBLDataFile::getBinaryData(int nOffset, int nLength, unsigned char** ppDat
         return false;
     *ppData = nullptr;
 
-    eOpenResult result;
-    CFilePtr file = openAtRange(m_dataFileName.GetFullPath(), nOffset, nLength, result);
-    if (!file) {
-        if (result == eOpenResult::eCannotOpen)
-            setOpenFailed();
-        else
+    // The buffer is allocated only once the range has been found to lie
+    // inside the file.
+    std::unique_ptr<unsigned char[]> pData;
+    size_t nFilled = 0;
+    bool bAllocFailed = false;
+    const bool bOk = streamBinaryData(nOffset, nLength, [&](unsigned char* pBlock, size_t nBlockLength) {
+        if (!pData) {
+            pData.reset(new (std::nothrow) unsigned char[static_cast<size_t>(nLength)]);
+            bAllocFailed = !pData;
+            if (bAllocFailed)
+                return false;
+        }
+        std::memcpy(pData.get() + nFilled, pBlock, nBlockLength);
+        nFilled += nBlockLength;
+        return true;
+    });
+    if (!bOk) {
+        if (bAllocFailed)
             setReadFailed(nLength);
         return false;
     }
-    std::unique_ptr<unsigned char[]> pData(new (std::nothrow) unsigned char[nLength > 0 ? nLength : 1]);
-    if (!pData || std::fread(pData.get(), 1, static_cast<size_t>(nLength), file.get()) != static_cast<size_t>(nLength)) {
-        setReadFailed(nLength);
-        return false;
-    }
+    if (!pData)
+        pData.reset(new unsigned char[1]);  // an empty range: a valid, empty buffer
     *ppData = pData.release();
     return true;
 }
