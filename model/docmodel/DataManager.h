@@ -166,8 +166,17 @@ public:
 
     void setFileName(const wxFileName& fileName) { m_fileName = fileName; }
     wxFileName getFileName() const { return m_fileName; }
-    void setEmbeddedFileTitle(const wxString& strTitle) { m_strEmbeddedFileTitle = strTitle; }
-    wxString getEmbeddedFileTitle() const { return m_strEmbeddedFileTitle; }
+    // The engine's extractions read the title under the model lock.
+    void setEmbeddedFileTitle(const wxString& strTitle)
+    {
+        CModelLock lock(*this);
+        m_strEmbeddedFileTitle = wxString(strTitle.wc_str(), strTitle.length());
+    }
+    wxString getEmbeddedFileTitle() const
+    {
+        CModelLock lock(*this);
+        return wxString(m_strEmbeddedFileTitle.wc_str(), m_strEmbeddedFileTitle.length());
+    }
     wxString getAppPath() const { return m_strAppPath; }
 
     CPageManager* getPageManager() { return &m_pageManager; }
@@ -257,8 +266,9 @@ public:
     bool getDataInfoListNodeForPage(wxUint32 uiPageNum, wxCDataInfoListNode** ppFoundNode) const;
 
     // A NULL node (an empty document) gives false and changes neither the
-    // dog-ear manager nor the list.
+    // dog-ear manager nor the list; so do spent 16-bit numbers.
     bool appendDogearAt(wxCDataInfoListNode* pNode, wxCDataInfoListNode** ppNewNode);
+    // Any node but a dog-ear reference: false, nothing removed.
     bool removeDogearAt(wxCDataInfoListNode* pNode);
 
     bool toggleHighlightStyleForRange(wxCDataInfoListNode* pFromNode, wxCDataInfoListNode* pToNode);
@@ -268,14 +278,18 @@ public:
     // A NULL node (an empty document) gives false and changes neither the
     // store nor the numbers.
     bool insertUserNote(wxCDataInfoListNode* pNode, wxUint32& uiNoteNum, wxCDataInfoListNode** ppNewNode);
-    // By the node of a user-note reference.
+    // By the node of a user-note reference; any other node, or a note no
+    // longer in the store: false, nothing removed.
     bool removeUserNote(wxCDataInfoListNode* pNode);
     // By the note's position in the user-notes store (pass an unsigned
-    // value: a literal 0 is ambiguous with the node overload).
+    // value: a literal 0 is ambiguous with the node overload). A position
+    // past the end: false, nothing removed.
     bool removeUserNote(unsigned int uiArrayIndex);
 
     // ---- Working folder, embedded files, resources (DataManagerTmpDir.cpp)
 
+    // The platform part's private folder (0700); false when it cannot be
+    // had. Called by initialize.
     bool initTmpDir();
     // Ends in a separator.
     wxString getTmpDirPath() const;
@@ -283,19 +297,37 @@ public:
     // The list takes ownership.
     void addOBLDataFileLocation(CDataFileLocationInfo* pLocationInfo);
     CDataFileLocationInfoList* getOBLDataFileLocationInfo() { return &m_listDataFileLocationInfo; }
-    // The path of the extracted copy of an embedded file, extracting it
-    // once per document. Safe on the engine's worker thread.
+    // The path of the extracted copy (0600, in the working folder, named
+    // with the extension of strName) of an embedded file, extracting it
+    // once per document and again only when the copy is gone. False when
+    // the item cannot be had or the copy cannot be written completely;
+    // nothing is left behind then. The embedded file title must be one
+    // plain file name and an extension 1 to 8 ASCII letters and digits,
+    // otherwise the data file counts as corrupt. Safe on the engine's
+    // worker thread; a failed read of the course data file is shown to
+    // the user through the message seam.
     bool getLinkFileDataStoreAsFile(eLinkFileDataInfoType eType, const wxString& strName, wxString& strPath);
+    // The unscrambled bytes of a course item (name compared regardless of
+    // letter case) / the raw bytes of an assessment item (exact name).
+    // bytes is unchanged on failure.
     bool getOBLLinkFileData(const wxString& strName, std::vector<unsigned char>& bytes);
     bool getAssessmentLinkFileData(const wxString& strName, std::vector<unsigned char>& bytes);
 
+    // Under the application folder given to initialize (made absolute),
+    // without a trailing separator.
     wxString getResourcesDirPath() const;
     wxString getResourcesImagesDirPath() const;
+    // An empty sub-folder gives the images folder.
     wxString getResourcesImageTypeDirPath(const wxString& strSubDir) const;
 
+    // The full paths of the programs in "Practicums" beside the document:
+    // regular files the user may execute, in directory order. False (and
+    // no names) without a file name or without that folder.
     bool getPracticumNames(wxArrayString& arrNames) const;
     bool doPracticumsExist() const;
 
+    // Appends the message and a line end to "qvlog.txt" in the
+    // application folder; false when it cannot.
     bool logToDebugFile(const wxString& strMessage) const;
 
 protected:

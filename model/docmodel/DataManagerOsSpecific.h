@@ -15,8 +15,9 @@ public:
 
 // The folder is one of the program's own, "tmp-docs" under the user's
 // local data folder (with the XDG layout: the XDG data home with the
-// program's name appended). Not the runtime folder: the files it holds are course media and
-// converted documents, which may be large. It is created 0700, and an
+// program's name appended), since every file in it is deleted for each
+// document. Not the runtime folder: the files it holds are course media
+// and converted documents, which may be large. It is created 0700, and an
 // existing one that is not a plain folder of this user is refused.
 class CDataManagerOsSpecific : public CDataManagerOsSpecificBase {
 public:

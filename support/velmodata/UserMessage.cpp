@@ -18,7 +18,7 @@ CUserMessageSeam::Sink& sinkSlot()
 }
 // A string that shares no buffer with the caller's, safe to hand to
 // another thread.
-wxString deepCopy(const wxString& str) { return wxString(str.wc_str()); }
+wxString deepCopy(const wxString& str) { return wxString(str.wc_str(), str.length()); }
 }  // namespace
 
 CUserMessageSeam::Sink CUserMessageSeam::setSink(Sink sink)
