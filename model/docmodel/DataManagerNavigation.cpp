@@ -87,6 +87,47 @@ bool isStartPageRef(const wxCDataInfoListNode* pNode)
     return pPageInfo && pPageInfo->isStartPage();
 }
 
+// The walk that the sentence and paragraph searches share: find the next
+// boundary (a sentence-end candidate, a newline) from the current node;
+// when it ends a unit, the first word after it starts the next unit, which
+// is the result unless it is the start node itself. Without a boundary,
+// going backward gives the document's first word and going forward fails;
+// walking past the end of the list gives true with nothing found.
+template <typename FindBoundary, typename EndsUnit>
+bool walkToUnitStart(const CDataManager& dataManager, CDataManager::eSearchDirection eDirection,
+                     wxCDataInfoListNode* pStartNode, wxCDataInfoListNode** ppFoundNode, FindBoundary findBoundary,
+                     EndsUnit endsUnit)
+{
+    if (!pStartNode)
+        return true;
+    if (!ppFoundNode)
+        return false;
+    for (wxCDataInfoListNode* pNode = pStartNode; pNode;) {
+        wxCDataInfoListNode* pBoundary = NULL;
+        if (!findBoundary(pNode, &pBoundary)) {
+            if (eDirection == CDataManager::eSearchForward)
+                return false;
+            wxCDataInfoListNode* pFirstWord = NULL;
+            if (!dataManager.getWordNodeCommon(CDataManager::eSearchForward, dataManager.getDataHeadNode(), true,
+                                               &pFirstWord))
+                return false;
+            *ppFoundNode = pFirstWord;
+            return true;
+        }
+        if (endsUnit(pBoundary)) {
+            wxCDataInfoListNode* pUnitStart = NULL;
+            if (!dataManager.getWordNodeCommon(CDataManager::eSearchForward, pBoundary->GetNext(), true, &pUnitStart))
+                return false;
+            if (pUnitStart != pStartNode) {
+                *ppFoundNode = pUnitStart;
+                return true;
+            }
+        }
+        pNode = neighbourOf(pBoundary, eDirection);
+    }
+    return true;
+}
+
 }  // namespace
 
 bool CDataManager::getNextNode(wxCDataInfoListNode** ppNode, int iCount) const
@@ -154,68 +195,26 @@ bool CDataManager::iterateForChar(eSearchDirection eDirection, const wxString& s
 bool CDataManager::getEndOfSentenceNodeCommon(eSearchDirection eDirection, wxCDataInfoListNode* pStartNode,
                                               wxCDataInfoListNode** ppFoundNode) const
 {
-    if (!pStartNode)
-        return true;
-    if (!ppFoundNode)
-        return false;
-    for (wxCDataInfoListNode* pNode = pStartNode; pNode;) {
-        wxCDataInfoListNode* pCandidate = NULL;
-        if (!iterateForChar(eDirection, ".?!", eTypeMaskChars, pNode, &pCandidate)) {
-            if (eDirection == eSearchForward)
-                return false;
-            // Nothing ends a sentence before: the document's first word.
-            wxCDataInfoListNode* pFirstWord = NULL;
-            if (!getWordNodeCommon(eSearchForward, getDataHeadNode(), true, &pFirstWord))
-                return false;
-            *ppFoundNode = pFirstWord;
-            return true;
-        }
-        // Going back from the last word of a sentence, that word's own end
-        // would lead forward to the next sentence: it is passed over.
+    auto findCandidate = [this, eDirection](wxCDataInfoListNode* pFrom, wxCDataInfoListNode** ppCandidate) {
+        return iterateForChar(eDirection, ".?!", eTypeMaskChars, pFrom, ppCandidate);
+    };
+    // Going back from the last word of a sentence, that word's own end
+    // would lead forward to the next sentence: it is passed over.
+    auto endsSentenceHere = [eDirection, pStartNode](wxCDataInfoListNode* pCandidate) {
         const bool bOwnEndGoingBack = eDirection == eSearchBackward && pCandidate == pStartNode;
-        if (!bOwnEndGoingBack && endsSentence(wordOf(pCandidate).getWord())) {
-            wxCDataInfoListNode* pSentenceStart = NULL;
-            if (!getWordNodeCommon(eSearchForward, pCandidate->GetNext(), true, &pSentenceStart))
-                return false;
-            if (pSentenceStart != pStartNode) {
-                *ppFoundNode = pSentenceStart;
-                return true;
-            }
-        }
-        pNode = neighbourOf(pCandidate, eDirection);
-    }
-    // Walked past the end of the list: nothing found, yet no failure.
-    return true;
+        return !bOwnEndGoingBack && endsSentence(wordOf(pCandidate).getWord());
+    };
+    return walkToUnitStart(*this, eDirection, pStartNode, ppFoundNode, findCandidate, endsSentenceHere);
 }
 
 bool CDataManager::getEndOfParaNodeCommon(eSearchDirection eDirection, wxCDataInfoListNode* pStartNode,
                                           wxCDataInfoListNode** ppFoundNode) const
 {
-    if (!pStartNode)
-        return true;
-    if (!ppFoundNode)
-        return false;
-    for (wxCDataInfoListNode* pNode = pStartNode; pNode;) {
-        wxCDataInfoListNode* pNewline = NULL;
-        if (!getNodeOfDataInfoTypeCommon(eDirection, eDITNewline, pNode, &pNewline)) {
-            if (eDirection == eSearchForward)
-                return false;
-            wxCDataInfoListNode* pFirstWord = NULL;
-            if (!getWordNodeCommon(eSearchForward, getDataHeadNode(), true, &pFirstWord))
-                return false;
-            *ppFoundNode = pFirstWord;
-            return true;
-        }
-        wxCDataInfoListNode* pParaStart = NULL;
-        if (!getWordNodeCommon(eSearchForward, pNewline->GetNext(), true, &pParaStart))
-            return false;
-        if (pParaStart != pStartNode) {
-            *ppFoundNode = pParaStart;
-            return true;
-        }
-        pNode = neighbourOf(pNewline, eDirection);
-    }
-    return true;
+    auto findNewline = [this, eDirection](wxCDataInfoListNode* pFrom, wxCDataInfoListNode** ppNewline) {
+        return getNodeOfDataInfoTypeCommon(eDirection, eDITNewline, pFrom, ppNewline);
+    };
+    auto everyNewline = [](wxCDataInfoListNode*) { return true; };
+    return walkToUnitStart(*this, eDirection, pStartNode, ppFoundNode, findNewline, everyNewline);
 }
 
 bool CDataManager::getStartPageInfoRefNodeCommon(eSearchDirection eDirection, wxCDataInfoListNode* pStartNode,
