@@ -139,38 +139,44 @@ bool CNotesManager::storeNotesXML(const wxFileName& fileName)
     return serializer.storeToFile();
 }
 
+bool CNotesManager::initializeStoreFile(const wxString* pstrFolder, const char* pszFileName)
+{
+    if (!pstrFolder)
+        return false;
+    setStoreFile(*pstrFolder, pszFileName);
+    return true;
+}
+
+bool CNotesManager::storeDataToFileAs(wxFileName& fileName, const char* pszExtension)
+{
+    fileName.SetExt(pszExtension);
+    return CNotesManager::storeDataToFile(fileName);
+}
+
 // --- the four kinds ---
 
 CCourseNotesManager::CCourseNotesManager() : CNotesManager(kAlphaIdentifier, false, false) {}
 
 bool CCourseNotesManager::initialize(const wxString* pstrFolder)
 {
-    if (!pstrFolder)
-        return false;
-    setStoreFile(*pstrFolder, kCourseNotesManagerFileName);
-    return true;
+    return initializeStoreFile(pstrFolder, kCourseNotesManagerFileName);
 }
 
 bool CCourseNotesManager::storeDataToFile(wxFileName& fileName)
 {
-    fileName.SetExt(kCourseNotesFileExtension);
-    return CNotesManager::storeDataToFile(fileName);
+    return storeDataToFileAs(fileName, kCourseNotesFileExtension);
 }
 
 CGlossaryNotesManager::CGlossaryNotesManager() : CNotesManager(kAlphaIdentifier, true, true) {}
 
 bool CGlossaryNotesManager::initialize(const wxString* pstrFolder)
 {
-    if (!pstrFolder)
-        return false;
-    setStoreFile(*pstrFolder, kGlossaryNotesManagerFileName);
-    return true;
+    return initializeStoreFile(pstrFolder, kGlossaryNotesManagerFileName);
 }
 
 bool CGlossaryNotesManager::storeDataToFile(wxFileName& fileName)
 {
-    fileName.SetExt(kGlossaryNotesFileExtension);
-    return CNotesManager::storeDataToFile(fileName);
+    return storeDataToFileAs(fileName, kGlossaryNotesFileExtension);
 }
 
 bool CGlossaryNotesManager::getAlphaSectionsArray(wxArrayString& sections) const
@@ -205,30 +211,22 @@ CQuorNotesManager::CQuorNotesManager() : CNotesManager(kAlphaIdentifier, false, 
 
 bool CQuorNotesManager::initialize(const wxString* pstrFolder)
 {
-    if (!pstrFolder)
-        return false;
-    setStoreFile(*pstrFolder, kQuorNotesManagerFileName);
-    return true;
+    return initializeStoreFile(pstrFolder, kQuorNotesManagerFileName);
 }
 
 bool CQuorNotesManager::storeDataToFile(wxFileName& fileName)
 {
-    fileName.SetExt(kQuorNotesFileExtension);
-    return CNotesManager::storeDataToFile(fileName);
+    return storeDataToFileAs(fileName, kQuorNotesFileExtension);
 }
 
 CUserNotesManager::CUserNotesManager() : CNotesManager(kAlphaIdentifier, false, false) {}
 
 bool CUserNotesManager::initialize(const wxString* pstrFolder)
 {
-    if (!pstrFolder)
-        return false;
-    setStoreFile(*pstrFolder, kUserNotesManagerFileName);
-    return true;
+    return initializeStoreFile(pstrFolder, kUserNotesManagerFileName);
 }
 
 bool CUserNotesManager::storeDataToFile(wxFileName& fileName)
 {
-    fileName.SetExt(kUserNotesFileExtension);
-    return CNotesManager::storeDataToFile(fileName);
+    return storeDataToFileAs(fileName, kUserNotesFileExtension);
 }

@@ -114,6 +114,10 @@ public:
 
 protected:
     void setStoreFile(const wxString& strFolder, const char* pszFileName);
+    // What every kind's initialize and storeDataToFile do with its own
+    // file name and extension.
+    bool initializeStoreFile(const wxString* pstrFolder, const char* pszFileName);
+    bool storeDataToFileAs(wxFileName& fileName, const char* pszExtension);
     // Writes the notes XML document to the file as it is named.
     bool storeNotesXML(const wxFileName& fileName);
 
