@@ -42,8 +42,18 @@ build() {
 
 run_tests() {
   # Window tests need a display; xvfb-run gives each such run its own.
-  cd "$build_dir"
-  ctest --output-on-failure -j "$jobs" --timeout 300
+  (cd "$build_dir" && ctest --output-on-failure -j "$jobs" --timeout 300)
+  run_thread_checks
+}
+
+# The engine's tests once more, built with ThreadSanitizer: any data race
+# or lock-order fault fails the run.
+run_thread_checks() {
+  local tsan_dir="${build_dir}-tsan"
+  cmake -S "$here" -B "$tsan_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_SANITIZE=thread >/dev/null
+  cmake --build "$tsan_dir" -j "$jobs" --target flashcore_tests
+  TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$here/tests/support/tsan.supp" \
+    "$tsan_dir/flashcore/flashcore_tests" --gtest_brief=1
 }
 
 cmd=${1:-build}
