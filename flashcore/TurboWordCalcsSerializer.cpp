@@ -1,0 +1,225 @@
+#include "flashcore/TurboWordCalcsSerializer.h"
+
+#include <memory>
+#include <wx/xml/xml.h>
+
+#include "velmodata/wxXMLUtils.h"
+
+namespace {
+
+bool isElementNamed(const wxXmlNode* pNode, const char* pszName)
+{
+    return pNode && pNode->GetType() == wxXML_ELEMENT_NODE && pNode->GetName() == pszName;
+}
+
+// The element children of a node, in document order; white-space text kept
+// between elements (a hand-indented file) is skipped.
+template <typename Visit>
+void forEachChildElement(const wxXmlNode* pNode, Visit visit)
+{
+    for (wxXmlNode* pChild = pNode->GetChildren(); pChild; pChild = pChild->GetNext()) {
+        if (pChild->GetType() == wxXML_ELEMENT_NODE)
+            visit(pChild);
+    }
+}
+
+// The node becomes the element's last child; pTail is the current last one.
+wxXmlNode* linkAfter(wxXmlNode* pParent, wxXmlNode* pTail, wxXmlNode* pNode)
+{
+    if (pTail)
+        pParent->InsertChildAfter(pNode, pTail);
+    else
+        pParent->AddChild(pNode);
+    return pNode;
+}
+
+wxXmlNode* createVersionElement(const char* pszName, const char* pszVersion)
+{
+    return CwxXMLUtils::createStringContentElement(pszName, pszVersion);
+}
+
+// An element without text leaves the version read so far.
+void readVersionInto(const wxXmlNode* pNode, wxString& strVersion)
+{
+    CwxXMLUtils::parseStringContentElement(&strVersion, pNode);
+}
+
+}  // namespace
+
+// --- CTurboWordCalcsSerializer ---
+
+CTurboWordCalcsSerializer::CTurboWordCalcsSerializer(CTurboWordCalcs* pTurboWordCalcs, const char* pszPath)
+    : CXMLSerializer(pszPath), m_pTurboWordCalcs(pTurboWordCalcs)
+{
+}
+
+CTurboWordCalcsSerializer::CTurboWordCalcsSerializer(CTurboWordCalcs* pTurboWordCalcs, const wxString& strPath)
+    : CXMLSerializer(strPath), m_pTurboWordCalcs(pTurboWordCalcs)
+{
+}
+
+// The framework's bases own streams and cannot be copied: the copy gets
+// bases of its own on the same path.
+CTurboWordCalcsSerializer::CTurboWordCalcsSerializer(const CTurboWordCalcsSerializer& other)
+    : CXMLSerializer(other.getPath()), m_pTurboWordCalcs(other.m_pTurboWordCalcs), m_strVersion(other.m_strVersion)
+{
+}
+
+CTurboWordCalcsSerializer& CTurboWordCalcsSerializer::operator=(const CTurboWordCalcsSerializer& other)
+{
+    if (this != &other) {
+        // Open streams belong to the old path.
+        closeInputStream();
+        closeOutputStream();
+        m_fileName = other.m_fileName;
+        m_outputFileName = other.m_outputFileName;
+        m_pTurboWordCalcs = other.m_pTurboWordCalcs;
+        m_strVersion = other.m_strVersion;
+    }
+    return *this;
+}
+
+CTurboWordCalcsSerializer::~CTurboWordCalcsSerializer() = default;
+
+wxString CTurboWordCalcsSerializer::getPath() const
+{
+    return m_fileName.IsOk() ? m_fileName.GetFullPath() : wxString();
+}
+
+wxXmlNode* CTurboWordCalcsSerializer::createDataAsXML()
+{
+    std::unique_ptr<wxXmlNode> pRoot(CwxXMLUtils::createElement(kTurboWordCalcsElementName));
+    wxXmlNode* pTail = linkAfter(pRoot.get(), nullptr, createVersionElement(kVersionElementName, kCurrentVersion));
+    for (CTimingTableData& row : CTurboWordCalcs::kTimingTable) {
+        CTimingTableDataSerializer rowSerializer(&row, static_cast<const char*>(nullptr));
+        wxXmlNode* pRow = rowSerializer.createDataAsXML();
+        if (!pRow)
+            return nullptr;
+        pTail = linkAfter(pRoot.get(), pTail, pRow);
+    }
+    return pRoot.release();
+}
+
+bool CTurboWordCalcsSerializer::loadFromXML(wxXmlNode* pNode)
+{
+    if (!isElementNamed(pNode, kTurboWordCalcsElementName))
+        return false;
+    int nRowIndex = 0;
+    forEachChildElement(pNode, [this, &nRowIndex](const wxXmlNode* pChild) {
+        const wxString& strName = pChild->GetName();
+        if (strName == kVersionElementName) {
+            readVersionInto(pChild, m_strVersion);
+        } else if (strName == CTimingTableDataSerializer::kTimingTableDataElementName &&
+                   nRowIndex < CTurboWordCalcs::kTimingTableSize) {
+            CTimingTableDataSerializer rowSerializer(&CTurboWordCalcs::kTimingTable[nRowIndex],
+                                                     static_cast<const char*>(nullptr));
+            // A row element of the right name always reads.
+            rowSerializer.loadFromXML(const_cast<wxXmlNode*>(pChild));
+            ++nRowIndex;
+        }
+    });
+    return true;
+}
+
+// --- CTimingTableDataSerializer ---
+
+CTimingTableDataSerializer::CTimingTableDataSerializer(CTimingTableData* pTimingTableData, const char* pszPath)
+    : CXMLSerializer(pszPath), m_pTimingTableData(pTimingTableData)
+{
+    initSerialization();
+}
+
+CTimingTableDataSerializer::CTimingTableDataSerializer(CTimingTableData* pTimingTableData, const wxString& strPath)
+    : CXMLSerializer(strPath), m_pTimingTableData(pTimingTableData)
+{
+    initSerialization();
+}
+
+CTimingTableDataSerializer::CTimingTableDataSerializer(const CTimingTableDataSerializer& other)
+    : CXMLSerializer(other.getPath()),
+      m_pTimingTableData(other.m_pTimingTableData),
+      m_strVersion(other.m_strVersion),
+      m_elementFields(other.m_elementFields)
+{
+}
+
+CTimingTableDataSerializer& CTimingTableDataSerializer::operator=(const CTimingTableDataSerializer& other)
+{
+    if (this != &other) {
+        closeInputStream();
+        closeOutputStream();
+        m_fileName = other.m_fileName;
+        m_outputFileName = other.m_outputFileName;
+        m_pTimingTableData = other.m_pTimingTableData;
+        m_strVersion = other.m_strVersion;
+        m_elementFields = other.m_elementFields;
+    }
+    return *this;
+}
+
+CTimingTableDataSerializer::~CTimingTableDataSerializer() = default;
+
+void CTimingTableDataSerializer::initSerialization()
+{
+    m_elementFields = {
+        {kSpeedElementName, CTimingTableData::eSpeed},
+        {kWD_BaseValueAdjPercentageElementName, CTimingTableData::eWdBaseValueAdjPercentage},
+        {kWD_LongerWordAdjPercentageElementName, CTimingTableData::eWdLongerWordAdjPercentage},
+        {kWD_AllCapsAdjPercentageElementName, CTimingTableData::eWdAllCapsAdjPercentage},
+        {kWD_AllNumsAdjPercentageElementName, CTimingTableData::eWdAllNumsAdjPercentage},
+        {kIWD_BaseValueAdjPercentageElementName, CTimingTableData::eIwdBaseValueAdjPercentage},
+        {kIWD_CommaAdjPercentageElementName, CTimingTableData::eIwdCommaAdjPercentage},
+        {kIWD_PeriodAdjPercentageElementName, CTimingTableData::eIwdPeriodAdjPercentage},
+        {kIWD_NewlineAdjPercentageElementName, CTimingTableData::eIwdNewlineAdjPercentage},
+        {kRestDelayAdjPercentageElementName, CTimingTableData::eRestDelayAdjPercentage},
+        {kSustainDelayAdjPercentageElementName, CTimingTableData::eSustainDelayAdjPercentage},
+    };
+}
+
+wxString CTimingTableDataSerializer::getPath() const
+{
+    return m_fileName.IsOk() ? m_fileName.GetFullPath() : wxString();
+}
+
+const CTimingTableDataSerializer::CElementField* CTimingTableDataSerializer::findElementField(
+    const wxString& strName) const
+{
+    for (const CElementField& elementField : m_elementFields) {
+        if (strName == elementField.m_pszElementName)
+            return &elementField;
+    }
+    return nullptr;
+}
+
+wxXmlNode* CTimingTableDataSerializer::createDataAsXML()
+{
+    if (!m_pTimingTableData)
+        return nullptr;
+    wxXmlNode* pRow = CwxXMLUtils::createElement(kTimingTableDataElementName);
+    wxXmlNode* pTail = linkAfter(pRow, nullptr, createVersionElement(kVersionElementName, kCurrentVersion));
+    for (const CElementField& elementField : m_elementFields) {
+        pTail = linkAfter(pRow, pTail,
+                          CwxXMLUtils::createIntContentElement(elementField.m_pszElementName,
+                                                               m_pTimingTableData->getField(elementField.m_eField)));
+    }
+    return pRow;
+}
+
+bool CTimingTableDataSerializer::loadFromXML(wxXmlNode* pNode)
+{
+    if (!m_pTimingTableData || !isElementNamed(pNode, kTimingTableDataElementName))
+        return false;
+    forEachChildElement(pNode, [this](const wxXmlNode* pChild) {
+        const wxString& strName = pChild->GetName();
+        if (strName == kVersionElementName) {
+            readVersionInto(pChild, m_strVersion);
+        } else if (const CElementField* pElementField = findElementField(strName)) {
+            // Range-checked: a number beyond 32 bits reads as the nearest
+            // limit instead of wrapping into an unrelated value.
+            int nValue = 0;
+            CwxXMLUtils::parseIntContentElement(&nValue, pChild);
+            m_pTimingTableData->setField(pElementField->m_eField, nValue);
+        }
+    });
+    return true;
+}
