@@ -7,32 +7,6 @@
 
 namespace {
 
-bool isElementNamed(const wxXmlNode* pNode, const char* pszName)
-{
-    return pNode && pNode->GetType() == wxXML_ELEMENT_NODE && pNode->GetName() == pszName;
-}
-
-// The element children of a node, in document order; white-space text kept
-// between elements (a hand-indented file) is skipped.
-template <typename Visit>
-void forEachChildElement(const wxXmlNode* pNode, Visit visit)
-{
-    for (wxXmlNode* pChild = pNode->GetChildren(); pChild; pChild = pChild->GetNext()) {
-        if (pChild->GetType() == wxXML_ELEMENT_NODE)
-            visit(pChild);
-    }
-}
-
-// The node becomes the element's last child; pTail is the current last one.
-wxXmlNode* linkAfter(wxXmlNode* pParent, wxXmlNode* pTail, wxXmlNode* pNode)
-{
-    if (pTail)
-        pParent->InsertChildAfter(pNode, pTail);
-    else
-        pParent->AddChild(pNode);
-    return pNode;
-}
-
 wxXmlNode* createVersionElement(const char* pszName, const char* pszVersion)
 {
     return CwxXMLUtils::createStringContentElement(pszName, pszVersion);
@@ -89,23 +63,23 @@ wxString CTurboWordCalcsSerializer::getPath() const
 wxXmlNode* CTurboWordCalcsSerializer::createDataAsXML()
 {
     std::unique_ptr<wxXmlNode> pRoot(CwxXMLUtils::createElement(kTurboWordCalcsElementName));
-    wxXmlNode* pTail = linkAfter(pRoot.get(), nullptr, createVersionElement(kVersionElementName, kCurrentVersion));
+    wxXmlNode* pTail = CwxXMLUtils::appendChildAfter(pRoot.get(), nullptr, createVersionElement(kVersionElementName, kCurrentVersion));
     for (CTimingTableData& row : CTurboWordCalcs::kTimingTable) {
         CTimingTableDataSerializer rowSerializer(&row, static_cast<const char*>(nullptr));
         wxXmlNode* pRow = rowSerializer.createDataAsXML();
         if (!pRow)
             return nullptr;
-        pTail = linkAfter(pRoot.get(), pTail, pRow);
+        pTail = CwxXMLUtils::appendChildAfter(pRoot.get(), pTail, pRow);
     }
     return pRoot.release();
 }
 
 bool CTurboWordCalcsSerializer::loadFromXML(wxXmlNode* pNode)
 {
-    if (!isElementNamed(pNode, kTurboWordCalcsElementName))
+    if (!CwxXMLUtils::isElementNamed(pNode, kTurboWordCalcsElementName))
         return false;
     int nRowIndex = 0;
-    forEachChildElement(pNode, [this, &nRowIndex](const wxXmlNode* pChild) {
+    CwxXMLUtils::forEachChildElement(pNode, [this, &nRowIndex](const wxXmlNode* pChild) {
         const wxString& strName = pChild->GetName();
         if (strName == kVersionElementName) {
             readVersionInto(pChild, m_strVersion);
@@ -117,6 +91,7 @@ bool CTurboWordCalcsSerializer::loadFromXML(wxXmlNode* pNode)
             rowSerializer.loadFromXML(const_cast<wxXmlNode*>(pChild));
             ++nRowIndex;
         }
+        return true;
     });
     return true;
 }
@@ -196,9 +171,9 @@ wxXmlNode* CTimingTableDataSerializer::createDataAsXML()
     if (!m_pTimingTableData)
         return nullptr;
     wxXmlNode* pRow = CwxXMLUtils::createElement(kTimingTableDataElementName);
-    wxXmlNode* pTail = linkAfter(pRow, nullptr, createVersionElement(kVersionElementName, kCurrentVersion));
+    wxXmlNode* pTail = CwxXMLUtils::appendChildAfter(pRow, nullptr, createVersionElement(kVersionElementName, kCurrentVersion));
     for (const CElementField& elementField : m_elementFields) {
-        pTail = linkAfter(pRow, pTail,
+        pTail = CwxXMLUtils::appendChildAfter(pRow, pTail,
                           CwxXMLUtils::createIntContentElement(elementField.m_pszElementName,
                                                                m_pTimingTableData->getField(elementField.m_eField)));
     }
@@ -207,9 +182,9 @@ wxXmlNode* CTimingTableDataSerializer::createDataAsXML()
 
 bool CTimingTableDataSerializer::loadFromXML(wxXmlNode* pNode)
 {
-    if (!m_pTimingTableData || !isElementNamed(pNode, kTimingTableDataElementName))
+    if (!m_pTimingTableData || !CwxXMLUtils::isElementNamed(pNode, kTimingTableDataElementName))
         return false;
-    forEachChildElement(pNode, [this](const wxXmlNode* pChild) {
+    CwxXMLUtils::forEachChildElement(pNode, [this](const wxXmlNode* pChild) {
         const wxString& strName = pChild->GetName();
         if (strName == kVersionElementName) {
             readVersionInto(pChild, m_strVersion);
@@ -220,6 +195,7 @@ bool CTimingTableDataSerializer::loadFromXML(wxXmlNode* pNode)
             CwxXMLUtils::parseIntContentElement(&nValue, pChild);
             m_pTimingTableData->setField(pElementField->m_eField, nValue);
         }
+        return true;
     });
     return true;
 }

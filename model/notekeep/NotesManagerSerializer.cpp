@@ -7,23 +7,6 @@
 
 namespace {
 
-bool isElementNamed(const wxXmlNode* pNode, const char* pszName)
-{
-    return pNode && pNode->GetType() == wxXML_ELEMENT_NODE && pNode->GetName() == pszName;
-}
-
-// The element children of a node, in document order; the white-space text
-// kept between elements is skipped.
-template <typename Visit>
-bool forEachChildElement(const wxXmlNode* pNode, Visit visit)
-{
-    for (wxXmlNode* pChild = pNode->GetChildren(); pChild; pChild = pChild->GetNext()) {
-        if (pChild->GetType() == wxXML_ELEMENT_NODE && !visit(pChild))
-            return false;
-    }
-    return true;
-}
-
 // An empty element leaves the text as it was.
 void readTextInto(const wxXmlNode* pNode, wxString& strText)
 {
@@ -33,16 +16,6 @@ void readTextInto(const wxXmlNode* pNode, wxString& strText)
 wxXmlNode* createTextElement(const char* pszName, const wxString& strText)
 {
     return CwxXMLUtils::createStringContentElement(pszName, strText);
-}
-
-// The node becomes the element's last child; pTail is the current last one.
-wxXmlNode* linkAfter(wxXmlNode* pParent, wxXmlNode* pTail, wxXmlNode* pNode)
-{
-    if (pTail)
-        pParent->InsertChildAfter(pNode, pTail);
-    else
-        pParent->AddChild(pNode);
-    return pNode;
 }
 
 }  // namespace
@@ -69,20 +42,20 @@ wxXmlNode* CNotesManagerSerializer::createDataAsXML()
         return nullptr;
 
     std::unique_ptr<wxXmlNode> pRoot(CwxXMLUtils::createElement(kNotesManagerElementName));
-    wxXmlNode* pTail = linkAfter(pRoot.get(), nullptr,
+    wxXmlNode* pTail = CwxXMLUtils::appendChildAfter(pRoot.get(), nullptr,
                                  CwxXMLUtils::createStringContentElement(kVersionElementName, kCurrentVersion));
     // Written unsigned so that no number of the 32-bit range turns negative.
-    pTail = linkAfter(pRoot.get(), pTail,
+    pTail = CwxXMLUtils::appendChildAfter(pRoot.get(), pTail,
                       CwxXMLUtils::createUintContentElement(kNextNumElementName, m_pNotesManager->getNextNum()));
-    linkAfter(pRoot.get(), pTail, pColl);
+    CwxXMLUtils::appendChildAfter(pRoot.get(), pTail, pColl);
     return pRoot.release();
 }
 
 bool CNotesManagerSerializer::loadFromXML(wxXmlNode* pNode)
 {
-    if (!m_pNotesManager || !isElementNamed(pNode, kNotesManagerElementName))
+    if (!m_pNotesManager || !CwxXMLUtils::isElementNamed(pNode, kNotesManagerElementName))
         return false;
-    const bool bOk = forEachChildElement(pNode, [this](const wxXmlNode* pChild) {
+    const bool bOk = CwxXMLUtils::forEachChildElement(pNode, [this](const wxXmlNode* pChild) {
         const wxString& strName = pChild->GetName();
         if (strName == kVersionElementName) {
             readTextInto(pChild, m_strVersion);
@@ -120,7 +93,7 @@ wxXmlNode* CNoteDataCollSerializer::createDataAsXML()
     if (!m_pNoteDataArray)
         return nullptr;
     std::unique_ptr<wxXmlNode> pColl(CwxXMLUtils::createElement(kNoteDataCollElementName));
-    wxXmlNode* pTail = linkAfter(pColl.get(), nullptr,
+    wxXmlNode* pTail = CwxXMLUtils::appendChildAfter(pColl.get(), nullptr,
                                  CwxXMLUtils::createStringContentElement(kVersionElementName, kCurrentVersion));
     // Linked after a tail pointer: appending each note as the last child
     // would walk the whole list every time.
@@ -130,16 +103,16 @@ wxXmlNode* CNoteDataCollSerializer::createDataAsXML()
         wxXmlNode* pNote = noteSerializer.createDataAsXML();
         if (!pNote)
             return nullptr;
-        pTail = linkAfter(pColl.get(), pTail, pNote);
+        pTail = CwxXMLUtils::appendChildAfter(pColl.get(), pTail, pNote);
     }
     return pColl.release();
 }
 
 bool CNoteDataCollSerializer::loadFromXML(wxXmlNode* pNode)
 {
-    if (!m_pNoteDataArray || !isElementNamed(pNode, kNoteDataCollElementName))
+    if (!m_pNoteDataArray || !CwxXMLUtils::isElementNamed(pNode, kNoteDataCollElementName))
         return false;
-    return forEachChildElement(pNode, [this](const wxXmlNode* pChild) {
+    return CwxXMLUtils::forEachChildElement(pNode, [this](const wxXmlNode* pChild) {
         const wxString& strName = pChild->GetName();
         if (strName == kVersionElementName) {
             readTextInto(pChild, m_strVersion);
@@ -171,24 +144,24 @@ wxXmlNode* CNoteDataSerializer::createDataAsXML()
     if (!m_pNoteData)
         return nullptr;
     wxXmlNode* pNote = CwxXMLUtils::createElement(kNoteDataElementName);
-    wxXmlNode* pTail = linkAfter(pNote, nullptr,
+    wxXmlNode* pTail = CwxXMLUtils::appendChildAfter(pNote, nullptr,
                                  CwxXMLUtils::createStringContentElement(kVersionElementName, kCurrentVersion));
-    pTail = linkAfter(pNote, pTail, CwxXMLUtils::createUintContentElement(kNumElementName, m_pNoteData->getNum()));
-    pTail = linkAfter(pNote, pTail,
+    pTail = CwxXMLUtils::appendChildAfter(pNote, pTail, CwxXMLUtils::createUintContentElement(kNumElementName, m_pNoteData->getNum()));
+    pTail = CwxXMLUtils::appendChildAfter(pNote, pTail,
                       createTextElement(kTitleElementName, m_pNoteData->getTitle()));
-    pTail = linkAfter(pNote, pTail,
+    pTail = CwxXMLUtils::appendChildAfter(pNote, pTail,
                       createTextElement(kDataElementName, m_pNoteData->getData()));
-    linkAfter(pNote, pTail,
+    CwxXMLUtils::appendChildAfter(pNote, pTail,
               createTextElement(kAlphaSectionElementName, m_pNoteData->getAlphaSection()));
     return pNote;
 }
 
 bool CNoteDataSerializer::loadFromXML(wxXmlNode* pNode)
 {
-    if (!m_pNoteData || !isElementNamed(pNode, kNoteDataElementName))
+    if (!m_pNoteData || !CwxXMLUtils::isElementNamed(pNode, kNoteDataElementName))
         return false;
     CNoteData& note = *m_pNoteData;
-    return forEachChildElement(pNode, [this, &note](const wxXmlNode* pChild) {
+    return CwxXMLUtils::forEachChildElement(pNode, [this, &note](const wxXmlNode* pChild) {
         const wxString& strName = pChild->GetName();
         if (strName == kVersionElementName) {
             readTextInto(pChild, m_strVersion);

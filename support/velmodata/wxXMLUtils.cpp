@@ -149,6 +149,20 @@ wxXmlNode* CwxXMLUtils::createElement(const char* pszName)
     return new wxXmlNode(nullptr, wxXML_ELEMENT_NODE, textOf(pszName));
 }
 
+wxXmlNode* CwxXMLUtils::appendChildAfter(wxXmlNode* pParent, wxXmlNode* pTail, wxXmlNode* pNode)
+{
+    if (pTail)
+        pParent->InsertChildAfter(pNode, pTail);
+    else
+        pParent->AddChild(pNode);
+    return pNode;
+}
+
+bool CwxXMLUtils::isElementNamed(const wxXmlNode* pNode, const char* pszName)
+{
+    return pNode && pNode->GetType() == wxXML_ELEMENT_NODE && pNode->GetName() == pszName;
+}
+
 bool CwxXMLUtils::isXmlChar(wxUint32 nCode)
 {
     return nCode == 0x9 || nCode == 0xA || nCode == 0xD || (nCode >= 0x20 && nCode <= 0xD7FF) ||

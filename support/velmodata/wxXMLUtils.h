@@ -43,6 +43,25 @@ public:
 
     // A new element node with the name, no content and no parent.
     static wxXmlNode* createElement(const char* pszName);
+    // Makes pNode the last child of pParent, pTail being the current last
+    // child (NULL when there is none); gives pNode, the new tail. The
+    // toolkit's AddChild walks the whole child list, so a long list is
+    // built through a tail.
+    static wxXmlNode* appendChildAfter(wxXmlNode* pParent, wxXmlNode* pTail, wxXmlNode* pNode);
+    // An element node of that name (NULL is none).
+    static bool isElementNamed(const wxXmlNode* pNode, const char* pszName);
+    // Calls visit(child) for each element child, in document order,
+    // skipping the text (white space, comments) between them; stops at the
+    // first visit that gives false and then gives false.
+    template <typename Visit>
+    static bool forEachChildElement(const wxXmlNode* pNode, Visit visit)
+    {
+        for (wxXmlNode* pChild = pNode->GetChildren(); pChild; pChild = pChild->GetNext()) {
+            if (pChild->GetType() == wxXML_ELEMENT_NODE && !visit(pChild))
+                return false;
+        }
+        return true;
+    }
     // Appends a text node holding strContent as the node's last child.
     static bool addContent(wxXmlNode* pNode, const wxString& strContent);
 
