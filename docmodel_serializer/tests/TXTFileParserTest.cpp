@@ -53,6 +53,7 @@ INSTANTIATE_TEST_SUITE_P(
         FileCase{"OtherScripts", "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82 \xE4\xB8\x96\xE7\x95\x8C\n",
                  L"\u041F\u0440\u0438\u0432\u0435\u0442 \u4E16\u754C\n"},
         FileCase{"ByteOrderMarkDropped", "\xEF\xBB\xBFword\n", L"word\n"},
+        FileCase{"Utf16LittleEndian", std::string("\xFF\xFE" "c\0a\0f\0\xE9\0 \0x\0\r\0\n\0", 18), L"caf\u00E9 x\n"},
         FileCase{"NoBreakSpaceSeparates", "a\xC2\xA0" "b\n", L"a b\n"},
         FileCase{"HtmlTagsAreWords", "<p>Hello <b>you</b></p>\n", L"<p>Hello <b>you</b></p>\n"}),
     [](const ::testing::TestParamInfo<FileCase>& info) { return std::string(info.param.name); });
@@ -200,6 +201,11 @@ TEST(TextLineReader, SplitsAtEveryKindOfLineEndWhereverTheReadsEnd)
         {"\xEF\xBB\xBF", {}},
         {"\xEF\xBB\xBF\xEF\xBB\xBFx", {L"\uFEFFx"}},
         {"caf\xC3\xA9\r\ncaf\xE9\r", {L"caf\u00E9", L"caf\u00E9"}},
+        // UTF-16 with its byte-order mark, as Windows editors save
+        // "Unicode" text; an odd last byte is dropped.
+        {std::string("\xFF\xFE" "a\0\r\0\n\0\xE9\0", 10), {"a", L"\u00E9"}},
+        {std::string("\xFE\xFF" "\0a\0\r\0\r\xD8\x3D\xDE\x00", 12), {"a", "", L"\U0001F600"}},
+        {std::string("\xFF\xFE" "\x00\xD8x\0y", 7), {L"\uFFFDx"}},
     };
     for (const auto& row : rows) {
         // Blocks so small that line ends, CR LF pairs and characters are

@@ -106,3 +106,22 @@ wxString CTextDecoding::decodeBytes(const char* pData, size_t nLength)
     }
     return wxString(out);
 }
+
+wxString CTextDecoding::decodeUtf16(const char16_t* pUnits, size_t nCount)
+{
+    std::wstring out;
+    out.reserve(nCount);
+    for (size_t i = 0; i < nCount; ++i) {
+        const char16_t unit = pUnits[i];
+        if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < nCount && pUnits[i + 1] >= 0xDC00 &&
+            pUnits[i + 1] <= 0xDFFF) {
+            out.push_back(static_cast<wchar_t>(0x10000 + ((unit - 0xD800) << 10) + (pUnits[i + 1] - 0xDC00)));
+            ++i;
+        } else if (unit >= 0xD800 && unit <= 0xDFFF) {
+            out.push_back(static_cast<wchar_t>(0xFFFD));
+        } else {
+            out.push_back(static_cast<wchar_t>(unit));
+        }
+    }
+    return wxString(out);
+}
