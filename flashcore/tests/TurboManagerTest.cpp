@@ -10,31 +10,11 @@
 
 #include <wx/log.h>
 
+#include "ErrorLogRecorder.h"
 #include "flashcore/TurboManager.h"
 
 namespace {
 
-// Collects what goes to the toolkit's log at error level while it lives.
-class CErrorLog : public wxLog {
-public:
-    CErrorLog() { m_pPrevious = wxLog::SetActiveTarget(this); }
-    ~CErrorLog() override { wxLog::SetActiveTarget(m_pPrevious); }
-    CErrorLog(const CErrorLog&) = delete;
-    CErrorLog& operator=(const CErrorLog&) = delete;
-
-    const std::vector<wxString>& errors() const { return m_errors; }
-
-protected:
-    void DoLogRecord(wxLogLevel level, const wxString& strMessage, const wxLogRecordInfo&) override
-    {
-        if (level <= wxLOG_Error)
-            m_errors.push_back(strMessage);
-    }
-
-private:
-    wxLog* m_pPrevious = nullptr;
-    std::vector<wxString> m_errors;
-};
 
 void sendCommand(CTurboManager& manager, wxEventType type, wxCDataInfoListNode* pNode = NULL)
 {
@@ -197,7 +177,7 @@ TEST(TurboManagerTest, ShutDownReleasesAPendingRenderedWait)
 
 TEST(TurboManagerTest, AThreadThatCannotBeCreatedIsReportedAndLeavesNoThread)
 {
-    CErrorLog log;
+    CErrorLogRecorder log;
     auto pManager = std::make_unique<CTurboManager>();
     pManager->failNextThreadCreation();
     EXPECT_FALSE(pManager->initialize(NULL, NULL, NULL, NULL));

@@ -133,10 +133,3 @@ void expectSameAssessments(const CAssessmentsMgr& expected, const CAssessmentsMg
     }
 }
 
-wxString CErrorLogRecorder::allErrors() const
-{
-    wxString strAll;
-    for (const wxString& strError : m_errors)
-        strAll += strError + "\n";
-    return strAll;
-}

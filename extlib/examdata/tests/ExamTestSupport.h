@@ -7,6 +7,7 @@
 #include <vector>
 #include <wx/log.h>
 
+#include "ErrorLogRecorder.h"
 #include "examdata/examdata.h"
 
 // Two assessments: "quiz1" (three questions, one with several right
@@ -24,25 +25,3 @@ std::vector<int> toVector(const wxArrayInt& arr);
 // not part of the files and are not compared).
 void expectSameAssessments(const CAssessmentsMgr& expected, const CAssessmentsMgr& actual);
 
-// Collects what goes to the toolkit's log at error level while it lives.
-class CErrorLogRecorder : public wxLog {
-public:
-    CErrorLogRecorder() { m_pPrevious = wxLog::SetActiveTarget(this); }
-    ~CErrorLogRecorder() override { wxLog::SetActiveTarget(m_pPrevious); }
-    CErrorLogRecorder(const CErrorLogRecorder&) = delete;
-    CErrorLogRecorder& operator=(const CErrorLogRecorder&) = delete;
-
-    const std::vector<wxString>& errors() const { return m_errors; }
-    wxString allErrors() const;
-
-protected:
-    void DoLogTextAtLevel(wxLogLevel level, const wxString& strMessage) override
-    {
-        if (level <= wxLOG_Error)
-            m_errors.push_back(strMessage);
-    }
-
-private:
-    wxLog* m_pPrevious = nullptr;
-    std::vector<wxString> m_errors;
-};

@@ -18,6 +18,7 @@
 
 #include <wx/log.h>
 
+#include "ErrorLogRecorder.h"
 #include "MessageRecorder.h"
 #include "TestFiles.h"
 #include "docmodel/DataManager.h"
@@ -76,29 +77,6 @@ std::string toString(const std::vector<unsigned char>& bytes)
     return std::string(bytes.begin(), bytes.end());
 }
 
-// Collects what goes to the toolkit's log at error level while it lives.
-class CErrorLog : public wxLog {
-public:
-    CErrorLog() { m_pPrevious = wxLog::SetActiveTarget(this); }
-    ~CErrorLog() override { wxLog::SetActiveTarget(m_pPrevious); }
-    CErrorLog(const CErrorLog&) = delete;
-    CErrorLog& operator=(const CErrorLog&) = delete;
-
-    const std::vector<wxString>& errors() const { return m_errors; }
-
-protected:
-    // The record itself, without the time stamp and level that the
-    // formatted text adds.
-    void DoLogRecord(wxLogLevel level, const wxString& strMessage, const wxLogRecordInfo&) override
-    {
-        if (level <= wxLOG_Error)
-            m_errors.push_back(strMessage);
-    }
-
-private:
-    wxLog* m_pPrevious = nullptr;
-    std::vector<wxString> m_errors;
-};
 
 // Changes the process's working folder for the test's lifetime (only tests
 // do; the program never does).
@@ -251,7 +229,7 @@ TEST_F(TmpDirTest, WithoutLocationsEveryRequestIsACorruptDataFile)
 {
     ASSERT_TRUE(writeTestFile(dataFilePath(), "data"));
     m_dm.setEmbeddedFileTitle(kTitle);
-    CErrorLog log;
+    CErrorLogRecorder log;
     CMessageRecorder messages;
     wxString strPath = "unchanged";
     EXPECT_FALSE(m_dm.getLinkFileDataStoreAsFile(CDataManager::eOBLLinkFileData, "intro.jpg", strPath));
@@ -301,7 +279,7 @@ TEST_F(TmpDirTest, UnusableTitlesAndExtensionsAreRefused)
         m_dm.setEmbeddedFileTitle(c.m_strTitle);
         const std::vector<std::string> before = entriesOf(workDir());
 
-        CErrorLog log;
+        CErrorLogRecorder log;
         CMessageRecorder messages;
         wxString strPath = "unchanged";
         EXPECT_FALSE(m_dm.getLinkFileDataStoreAsFile(CDataManager::eOBLLinkFileData, c.m_strName, strPath));
@@ -546,7 +524,7 @@ TEST_F(AssessmentFileTest, FailuresAreLoggedAsWritten)
         storeAssessments();
         c.m_spoil();
         const std::vector<std::string> before = entriesOf(workDir());
-        CErrorLog log;
+        CErrorLogRecorder log;
         wxString strPath = "unchanged";
         EXPECT_FALSE(m_dm.getLinkFileDataStoreAsFile(CDataManager::eAssessmentLinkFileData, c.m_strName, strPath));
         EXPECT_EQ(strPath, "unchanged");
