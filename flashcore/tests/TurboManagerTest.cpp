@@ -15,7 +15,6 @@
 
 namespace {
 
-
 void sendCommand(CTurboManager& manager, wxEventType type, wxCDataInfoListNode* pNode = NULL)
 {
     CTurboCommandEvent event(type);
