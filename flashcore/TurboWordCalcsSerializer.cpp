@@ -5,21 +5,6 @@
 
 #include "velmodata/wxXMLUtils.h"
 
-namespace {
-
-wxXmlNode* createVersionElement(const char* pszName, const char* pszVersion)
-{
-    return CwxXMLUtils::createStringContentElement(pszName, pszVersion);
-}
-
-// An element without text leaves the version read so far.
-void readVersionInto(const wxXmlNode* pNode, wxString& strVersion)
-{
-    CwxXMLUtils::parseStringContentElement(&strVersion, pNode);
-}
-
-}  // namespace
-
 // --- CTurboWordCalcsSerializer ---
 
 CTurboWordCalcsSerializer::CTurboWordCalcsSerializer(CTurboWordCalcs* pTurboWordCalcs, const char* pszPath)
@@ -32,38 +17,13 @@ CTurboWordCalcsSerializer::CTurboWordCalcsSerializer(CTurboWordCalcs* pTurboWord
 {
 }
 
-// The framework's bases own streams and cannot be copied: the copy gets
-// bases of its own on the same path.
-CTurboWordCalcsSerializer::CTurboWordCalcsSerializer(const CTurboWordCalcsSerializer& other)
-    : CXMLSerializer(other.getPath()), m_pTurboWordCalcs(other.m_pTurboWordCalcs), m_strVersion(other.m_strVersion)
-{
-}
-
-CTurboWordCalcsSerializer& CTurboWordCalcsSerializer::operator=(const CTurboWordCalcsSerializer& other)
-{
-    if (this != &other) {
-        // Open streams belong to the old path.
-        closeInputStream();
-        closeOutputStream();
-        m_fileName = other.m_fileName;
-        m_outputFileName = other.m_outputFileName;
-        m_pTurboWordCalcs = other.m_pTurboWordCalcs;
-        m_strVersion = other.m_strVersion;
-    }
-    return *this;
-}
-
 CTurboWordCalcsSerializer::~CTurboWordCalcsSerializer() = default;
-
-wxString CTurboWordCalcsSerializer::getPath() const
-{
-    return m_fileName.IsOk() ? m_fileName.GetFullPath() : wxString();
-}
 
 wxXmlNode* CTurboWordCalcsSerializer::createDataAsXML()
 {
     std::unique_ptr<wxXmlNode> pRoot(CwxXMLUtils::createElement(kTurboWordCalcsElementName));
-    wxXmlNode* pTail = CwxXMLUtils::appendChildAfter(pRoot.get(), nullptr, createVersionElement(kVersionElementName, kCurrentVersion));
+    wxXmlNode* pTail = CwxXMLUtils::appendChildAfter(
+        pRoot.get(), nullptr, CwxXMLUtils::createStringContentElement(kVersionElementName, kCurrentVersion));
     for (CTimingTableData& row : CTurboWordCalcs::kTimingTable) {
         CTimingTableDataSerializer rowSerializer(&row, static_cast<const char*>(nullptr));
         wxXmlNode* pRow = rowSerializer.createDataAsXML();
@@ -82,7 +42,7 @@ bool CTurboWordCalcsSerializer::loadFromXML(wxXmlNode* pNode)
     CwxXMLUtils::forEachChildElement(pNode, [this, &nRowIndex](const wxXmlNode* pChild) {
         const wxString& strName = pChild->GetName();
         if (strName == kVersionElementName) {
-            readVersionInto(pChild, m_strVersion);
+            CwxXMLUtils::parseStringContentElement(&m_strVersion, pChild);
         } else if (strName == CTimingTableDataSerializer::kTimingTableDataElementName &&
                    nRowIndex < CTurboWordCalcs::kTimingTableSize) {
             CTimingTableDataSerializer rowSerializer(&CTurboWordCalcs::kTimingTable[nRowIndex],
@@ -110,28 +70,6 @@ CTimingTableDataSerializer::CTimingTableDataSerializer(CTimingTableData* pTiming
     initSerialization();
 }
 
-CTimingTableDataSerializer::CTimingTableDataSerializer(const CTimingTableDataSerializer& other)
-    : CXMLSerializer(other.getPath()),
-      m_pTimingTableData(other.m_pTimingTableData),
-      m_strVersion(other.m_strVersion),
-      m_elementFields(other.m_elementFields)
-{
-}
-
-CTimingTableDataSerializer& CTimingTableDataSerializer::operator=(const CTimingTableDataSerializer& other)
-{
-    if (this != &other) {
-        closeInputStream();
-        closeOutputStream();
-        m_fileName = other.m_fileName;
-        m_outputFileName = other.m_outputFileName;
-        m_pTimingTableData = other.m_pTimingTableData;
-        m_strVersion = other.m_strVersion;
-        m_elementFields = other.m_elementFields;
-    }
-    return *this;
-}
-
 CTimingTableDataSerializer::~CTimingTableDataSerializer() = default;
 
 void CTimingTableDataSerializer::initSerialization()
@@ -151,11 +89,6 @@ void CTimingTableDataSerializer::initSerialization()
     };
 }
 
-wxString CTimingTableDataSerializer::getPath() const
-{
-    return m_fileName.IsOk() ? m_fileName.GetFullPath() : wxString();
-}
-
 const CTimingTableDataSerializer::CElementField* CTimingTableDataSerializer::findElementField(
     const wxString& strName) const
 {
@@ -171,7 +104,8 @@ wxXmlNode* CTimingTableDataSerializer::createDataAsXML()
     if (!m_pTimingTableData)
         return nullptr;
     wxXmlNode* pRow = CwxXMLUtils::createElement(kTimingTableDataElementName);
-    wxXmlNode* pTail = CwxXMLUtils::appendChildAfter(pRow, nullptr, createVersionElement(kVersionElementName, kCurrentVersion));
+    wxXmlNode* pTail = CwxXMLUtils::appendChildAfter(
+        pRow, nullptr, CwxXMLUtils::createStringContentElement(kVersionElementName, kCurrentVersion));
     for (const CElementField& elementField : m_elementFields) {
         pTail = CwxXMLUtils::appendChildAfter(pRow, pTail,
                           CwxXMLUtils::createIntContentElement(elementField.m_pszElementName,
@@ -187,7 +121,7 @@ bool CTimingTableDataSerializer::loadFromXML(wxXmlNode* pNode)
     CwxXMLUtils::forEachChildElement(pNode, [this](const wxXmlNode* pChild) {
         const wxString& strName = pChild->GetName();
         if (strName == kVersionElementName) {
-            readVersionInto(pChild, m_strVersion);
+            CwxXMLUtils::parseStringContentElement(&m_strVersion, pChild);
         } else if (const CElementField* pElementField = findElementField(strName)) {
             // Range-checked: a number beyond 32 bits reads as the nearest
             // limit instead of wrapping into an unrelated value.

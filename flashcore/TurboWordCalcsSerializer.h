@@ -43,8 +43,8 @@ public:
     CTurboWordCalcsSerializer(CTurboWordCalcs* pTurboWordCalcs, const char* pszPath);
     CTurboWordCalcsSerializer(CTurboWordCalcs* pTurboWordCalcs, const wxString& strPath);
     // A copy serves the same path; streams are never shared.
-    CTurboWordCalcsSerializer(const CTurboWordCalcsSerializer& other);
-    CTurboWordCalcsSerializer& operator=(const CTurboWordCalcsSerializer& other);
+    CTurboWordCalcsSerializer(const CTurboWordCalcsSerializer& other) = default;
+    CTurboWordCalcsSerializer& operator=(const CTurboWordCalcsSerializer& other) = default;
     ~CTurboWordCalcsSerializer() override;
 
     // A new "turbo_word_calcs" element holding the six rows, or NULL when
@@ -59,8 +59,6 @@ public:
     const wxString& getVersion() const { return m_strVersion; }
 
 private:
-    wxString getPath() const;
-
     CTurboWordCalcs* m_pTurboWordCalcs;
     wxString m_strVersion;
 };
@@ -88,8 +86,8 @@ public:
     // document is built with a NULL path.
     CTimingTableDataSerializer(CTimingTableData* pTimingTableData, const char* pszPath);
     CTimingTableDataSerializer(CTimingTableData* pTimingTableData, const wxString& strPath);
-    CTimingTableDataSerializer(const CTimingTableDataSerializer& other);
-    CTimingTableDataSerializer& operator=(const CTimingTableDataSerializer& other);
+    CTimingTableDataSerializer(const CTimingTableDataSerializer& other) = default;
+    CTimingTableDataSerializer& operator=(const CTimingTableDataSerializer& other) = default;
     ~CTimingTableDataSerializer() override;
 
     // A new "timing_table_data" element: the version, then one integer
@@ -114,7 +112,6 @@ private:
     };
 
     const CElementField* findElementField(const wxString& strName) const;
-    wxString getPath() const;
 
     CTimingTableData* m_pTimingTableData;
     wxString m_strVersion;

@@ -5,21 +5,6 @@
 
 #include "velmodata/wxXMLUtils.h"
 
-namespace {
-
-// An empty element leaves the text as it was.
-void readTextInto(const wxXmlNode* pNode, wxString& strText)
-{
-    CwxXMLUtils::parseStringContentElement(&strText, pNode);
-}
-
-wxXmlNode* createTextElement(const char* pszName, const wxString& strText)
-{
-    return CwxXMLUtils::createStringContentElement(pszName, strText);
-}
-
-}  // namespace
-
 // --- CNotesManagerSerializer ---
 
 CNotesManagerSerializer::CNotesManagerSerializer(CNotesManager* pNotesManager, const char* pszPath)
@@ -42,11 +27,11 @@ wxXmlNode* CNotesManagerSerializer::createDataAsXML()
         return nullptr;
 
     std::unique_ptr<wxXmlNode> pRoot(CwxXMLUtils::createElement(kNotesManagerElementName));
-    wxXmlNode* pTail = CwxXMLUtils::appendChildAfter(pRoot.get(), nullptr,
-                                 CwxXMLUtils::createStringContentElement(kVersionElementName, kCurrentVersion));
+    wxXmlNode* pTail = CwxXMLUtils::appendChildAfter(
+        pRoot.get(), nullptr, CwxXMLUtils::createStringContentElement(kVersionElementName, kCurrentVersion));
     // Written unsigned so that no number of the 32-bit range turns negative.
-    pTail = CwxXMLUtils::appendChildAfter(pRoot.get(), pTail,
-                      CwxXMLUtils::createUintContentElement(kNextNumElementName, m_pNotesManager->getNextNum()));
+    pTail = CwxXMLUtils::appendChildAfter(
+        pRoot.get(), pTail, CwxXMLUtils::createUintContentElement(kNextNumElementName, m_pNotesManager->getNextNum()));
     CwxXMLUtils::appendChildAfter(pRoot.get(), pTail, pColl);
     return pRoot.release();
 }
@@ -58,7 +43,7 @@ bool CNotesManagerSerializer::loadFromXML(wxXmlNode* pNode)
     const bool bOk = CwxXMLUtils::forEachChildElement(pNode, [this](const wxXmlNode* pChild) {
         const wxString& strName = pChild->GetName();
         if (strName == kVersionElementName) {
-            readTextInto(pChild, m_strVersion);
+            CwxXMLUtils::parseStringContentElement(&m_strVersion, pChild);
         } else if (strName == kNextNumElementName) {
             unsigned int nNextNum = 0;
             CwxXMLUtils::parseUintContentElement(&nNextNum, pChild);
@@ -93,8 +78,8 @@ wxXmlNode* CNoteDataCollSerializer::createDataAsXML()
     if (!m_pNoteDataArray)
         return nullptr;
     std::unique_ptr<wxXmlNode> pColl(CwxXMLUtils::createElement(kNoteDataCollElementName));
-    wxXmlNode* pTail = CwxXMLUtils::appendChildAfter(pColl.get(), nullptr,
-                                 CwxXMLUtils::createStringContentElement(kVersionElementName, kCurrentVersion));
+    wxXmlNode* pTail = CwxXMLUtils::appendChildAfter(
+        pColl.get(), nullptr, CwxXMLUtils::createStringContentElement(kVersionElementName, kCurrentVersion));
     // Linked after a tail pointer: appending each note as the last child
     // would walk the whole list every time.
     const size_t nCount = m_pNoteDataArray->GetCount();
@@ -115,7 +100,7 @@ bool CNoteDataCollSerializer::loadFromXML(wxXmlNode* pNode)
     return CwxXMLUtils::forEachChildElement(pNode, [this](const wxXmlNode* pChild) {
         const wxString& strName = pChild->GetName();
         if (strName == kVersionElementName) {
-            readTextInto(pChild, m_strVersion);
+            CwxXMLUtils::parseStringContentElement(&m_strVersion, pChild);
         } else if (strName == CNoteDataSerializer::kNoteDataElementName) {
             CNoteData note;
             CNoteDataSerializer noteSerializer(&note, static_cast<const char*>(nullptr));
@@ -144,15 +129,17 @@ wxXmlNode* CNoteDataSerializer::createDataAsXML()
     if (!m_pNoteData)
         return nullptr;
     wxXmlNode* pNote = CwxXMLUtils::createElement(kNoteDataElementName);
-    wxXmlNode* pTail = CwxXMLUtils::appendChildAfter(pNote, nullptr,
-                                 CwxXMLUtils::createStringContentElement(kVersionElementName, kCurrentVersion));
-    pTail = CwxXMLUtils::appendChildAfter(pNote, pTail, CwxXMLUtils::createUintContentElement(kNumElementName, m_pNoteData->getNum()));
-    pTail = CwxXMLUtils::appendChildAfter(pNote, pTail,
-                      createTextElement(kTitleElementName, m_pNoteData->getTitle()));
-    pTail = CwxXMLUtils::appendChildAfter(pNote, pTail,
-                      createTextElement(kDataElementName, m_pNoteData->getData()));
-    CwxXMLUtils::appendChildAfter(pNote, pTail,
-              createTextElement(kAlphaSectionElementName, m_pNoteData->getAlphaSection()));
+    wxXmlNode* pTail = CwxXMLUtils::appendChildAfter(
+        pNote, nullptr, CwxXMLUtils::createStringContentElement(kVersionElementName, kCurrentVersion));
+    pTail = CwxXMLUtils::appendChildAfter(
+        pNote, pTail, CwxXMLUtils::createUintContentElement(kNumElementName, m_pNoteData->getNum()));
+    pTail = CwxXMLUtils::appendChildAfter(
+        pNote, pTail, CwxXMLUtils::createStringContentElement(kTitleElementName, m_pNoteData->getTitle()));
+    pTail = CwxXMLUtils::appendChildAfter(
+        pNote, pTail, CwxXMLUtils::createStringContentElement(kDataElementName, m_pNoteData->getData()));
+    CwxXMLUtils::appendChildAfter(
+        pNote, pTail,
+        CwxXMLUtils::createStringContentElement(kAlphaSectionElementName, m_pNoteData->getAlphaSection()));
     return pNote;
 }
 
@@ -164,7 +151,7 @@ bool CNoteDataSerializer::loadFromXML(wxXmlNode* pNode)
     return CwxXMLUtils::forEachChildElement(pNode, [this, &note](const wxXmlNode* pChild) {
         const wxString& strName = pChild->GetName();
         if (strName == kVersionElementName) {
-            readTextInto(pChild, m_strVersion);
+            CwxXMLUtils::parseStringContentElement(&m_strVersion, pChild);
         } else if (strName == kNumElementName) {
             // Range-checked: a number beyond 32 bits reads as the largest
             // one instead of wrapping onto another note's number.
@@ -173,15 +160,15 @@ bool CNoteDataSerializer::loadFromXML(wxXmlNode* pNode)
             note.setNum(nNum);
         } else if (strName == kTitleElementName) {
             wxString strTitle = note.getTitle();
-            readTextInto(pChild, strTitle);
+            CwxXMLUtils::parseStringContentElement(&strTitle, pChild);
             note.setTitle(strTitle);
         } else if (strName == kDataElementName) {
             wxString strData = note.getData();
-            readTextInto(pChild, strData);
+            CwxXMLUtils::parseStringContentElement(&strData, pChild);
             note.setData(strData);
         } else if (strName == kAlphaSectionElementName) {
             wxString strSection = note.getAlphaSection();
-            readTextInto(pChild, strSection);
+            CwxXMLUtils::parseStringContentElement(&strSection, pChild);
             note.setAlphaSection(strSection);
         }
         return true;
