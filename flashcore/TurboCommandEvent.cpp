@@ -1,5 +1,7 @@
 #include "flashcore/TurboCommandEvent.h"
 
+#include "velmodata/ThreadCopy.h"
+
 // One translation unit, so the types are allocated in this order.
 wxDEFINE_EVENT(EVT_TURBO_COMMAND_DONE_MSG, CTurboCommandEvent);
 wxDEFINE_EVENT(EVT_TURBO_COMMAND_DEFAULT_BACKGROUND_MSG, CTurboCommandEvent);
@@ -30,20 +32,6 @@ wxDEFINE_EVENT(EVT_TURBO_COMMAND_MODIFY_DATA_INFO_LIST_PTR_MSG, CTurboCommandEve
 wxDEFINE_EVENT(EVT_TURBO_COMMAND_RETURN_TO_PREVIOUS_APP_MSG, CTurboCommandEvent);
 
 wxIMPLEMENT_DYNAMIC_CLASS(CTurboCommandEvent, wxCommandEvent);
-
-namespace {
-// A copy that shares no buffer with the original.
-wxString deepCopy(const wxString& str) { return wxString(str.wc_str(), str.length()); }
-
-// The toolkit's colours share reference-counted data whose count is not
-// atomic; a fresh colour from the components shares nothing.
-wxColour deepCopy(const wxColour& colour)
-{
-    if (!colour.IsOk())
-        return wxNullColour;
-    return wxColour(colour.Red(), colour.Green(), colour.Blue(), colour.Alpha());
-}
-}  // namespace
 
 CTurboCommandEvent::CTurboCommandEvent(wxEventType eventType) : wxCommandEvent(eventType, 0)
 {
@@ -81,8 +69,8 @@ wxEvent* CTurboCommandEvent::Clone() const
 
 void CTurboCommandEvent::copyPayload(const CTurboCommandEvent& other)
 {
-    m_strVal = deepCopy(other.m_strVal);
+    m_strVal = CThreadCopy::of(other.m_strVal);
     m_nVal = other.m_nVal;
-    m_colourVal = deepCopy(other.m_colourVal);
+    m_colourVal = CThreadCopy::of(other.m_colourVal);
     m_pDataInfoListNode = other.m_pDataInfoListNode;
 }

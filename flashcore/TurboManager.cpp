@@ -3,12 +3,11 @@
 #include <wx/log.h>
 
 #include "flashcore/TurboViewThread.h"
+#include "velmodata/ThreadCopy.h"
 
 namespace {
 // The toolkit's default on its 0 to 100 scale.
 const unsigned kThreadPriority = 50;
-
-wxString deepCopy(const wxString& str) { return wxString(str.wc_str(), str.length()); }
 }  // namespace
 
 CTurboManager::CTurboManager(std::unique_ptr<CTurboTimer> pTimer)
@@ -237,7 +236,7 @@ bool CTurboManager::getNextWord(wxCDataInfoListNode* pNode, wxString& strText, w
     const CDataInfo* pItem = pNode->GetData();
     if (!pItem || pItem->getDataInfoType() != eDITWord)
         return false;
-    strText = deepCopy(static_cast<const CDITWord*>(pItem)->getWord());
+    strText = CThreadCopy::of(static_cast<const CDITWord*>(pItem)->getWord());
     wxCDataInfoListNode* pNextNode = NULL;
     if (pNode->GetNext())
         m_pDataManager->getNodeOfDataInfoTypeCommon(CDataManager::eSearchForward, eDITWord | eDITSpace | eDITNewline,

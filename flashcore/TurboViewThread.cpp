@@ -6,21 +6,13 @@
 
 #include "docmodel/DataManager.h"
 #include "flashcore/TurboManager.h"
+#include "velmodata/ThreadCopy.h"
 #include "velmodata/VelmoColours.h"
 
 namespace {
 
 const char* const kLinkPlaceholderText = "<LINK>";
 const int kAttachmentAnnounceRepeats = 3;
-
-wxString deepCopy(const wxString& str) { return wxString(str.wc_str(), str.length()); }
-
-wxColour deepCopy(const wxColour& colour)
-{
-    if (!colour.IsOk())
-        return wxNullColour;
-    return wxColour(colour.Red(), colour.Green(), colour.Blue(), colour.Alpha());
-}
 
 bool isAsciiDigit(wxUniChar ch) { return ch >= '0' && ch <= '9'; }
 bool isAsciiLetter(wxUniChar ch) { return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z'); }
@@ -195,14 +187,14 @@ void CTurboViewThread::copyItem(wxCDataInfoListNode* pNode, bool bRestart, CItem
         if (!pLink)
             return false;
         link.m_iType = pLink->getType();
-        link.m_strArg1 = deepCopy(pLink->getArg1());
-        link.m_strArg2 = deepCopy(pLink->getArg2());
+        link.m_strArg1 = CThreadCopy::of(pLink->getArg1());
+        link.m_strArg2 = CThreadCopy::of(pLink->getArg2());
         return true;
     };
     auto copyTag = [](const CTagInfo* pTag, CTagCopy& tag) {
         tag.m_bHasTag = pTag != NULL;
         if (pTag) {
-            tag.m_colour = deepCopy(pTag->getColour());
+            tag.m_colour = CThreadCopy::of(pTag->getColour());
             tag.m_bFlag = pTag->getFlag();
         }
     };

@@ -44,6 +44,7 @@
 #include "examdata/examdata.h"
 #include "notekeep/NotesManager.h"
 #include "velmodata/DataFileLocationInfo.h"
+#include "velmodata/ThreadCopy.h"
 
 // Embedded file name (as the caller gave it) to the full path of its
 // extracted copy.
@@ -170,12 +171,12 @@ public:
     void setEmbeddedFileTitle(const wxString& strTitle)
     {
         CModelLock lock(*this);
-        m_strEmbeddedFileTitle = wxString(strTitle.wc_str(), strTitle.length());
+        m_strEmbeddedFileTitle = CThreadCopy::of(strTitle);
     }
     wxString getEmbeddedFileTitle() const
     {
         CModelLock lock(*this);
-        return wxString(m_strEmbeddedFileTitle.wc_str(), m_strEmbeddedFileTitle.length());
+        return CThreadCopy::of(m_strEmbeddedFileTitle);
     }
     wxString getAppPath() const { return m_strAppPath; }
 

@@ -27,6 +27,7 @@
 #include "velmodata/FileUtils.h"
 #include "velmodata/OBLDataFile.h"
 #include "velmodata/OBLSupplementalDataCodec.h"
+#include "velmodata/ThreadCopy.h"
 #include "velmodata/UserMessage.h"
 
 namespace {
@@ -40,10 +41,6 @@ struct CFileCloser {
     void operator()(std::FILE* pFile) const { std::fclose(pFile); }
 };
 using CFilePtr = std::unique_ptr<std::FILE, CFileCloser>;
-
-// A string that shares nothing with the original, for use on another
-// thread than the one that owns the original.
-wxString deepCopy(const wxString& str) { return wxString(str.wc_str(), str.length()); }
 
 void logCorruptDataFile(CDataManager::eLinkFileDataInfoType eType, const wxString& strName)
 {
@@ -188,7 +185,7 @@ bool locateOBLItem(CDataManager& dm, const wxString& strName, COBLItemLocation& 
                 break;
             }
         }
-        strTitle = deepCopy(dm.getEmbeddedFileTitle());
+        strTitle = dm.getEmbeddedFileTitle();  // already a copy of its own
     }
     if (bFound)
         location.m_strDataFilePath = dataFilePathFor(dm.getTmpDirPath(), strTitle, COBLDataFile::kDTZ_FileExtension);
@@ -289,7 +286,7 @@ void CDataManager::addOBLDataFileLocation(CDataFileLocationInfo* pLocationInfo)
 bool CDataManager::getLinkFileDataStoreAsFile(eLinkFileDataInfoType eType, const wxString& strNameIn,
                                               wxString& strPath)
 {
-    const wxString strName = deepCopy(strNameIn);
+    const wxString strName = CThreadCopy::of(strNameIn);
     {
         std::lock_guard<std::mutex> guard(m_mutexLinkFileData);
         CLinkFileDataHashMap::const_iterator it = m_mapLinkFileData.find(strName);
@@ -387,7 +384,7 @@ bool CDataManager::getAssessmentLinkFileData(const wxString& strName, std::vecto
                 break;
             }
         }
-        strTitle = deepCopy(m_strEmbeddedFileTitle);
+        strTitle = CThreadCopy::of(m_strEmbeddedFileTitle);
     }
     const wxString strDataFilePath =
         bFound ? dataFilePathFor(m_strTmpDirPath, strTitle, CAssessmentsADFSerializer::kExt) : wxString();

@@ -5,6 +5,8 @@
 #include <wx/log.h>
 #include <wx/thread.h>
 
+#include "velmodata/ThreadCopy.h"
+
 namespace {
 std::mutex& sinkMutex()
 {
@@ -16,9 +18,6 @@ CUserMessageSeam::Sink& sinkSlot()
     static CUserMessageSeam::Sink sink;
     return sink;
 }
-// A string that shares no buffer with the caller's, safe to hand to
-// another thread.
-wxString deepCopy(const wxString& str) { return wxString(str.wc_str(), str.length()); }
 }  // namespace
 
 CUserMessageSeam::Sink CUserMessageSeam::setSink(Sink sink)
@@ -31,7 +30,7 @@ CUserMessageSeam::Sink CUserMessageSeam::setSink(Sink sink)
 
 void CUserMessageSeam::show(const wxString& strText, const wxString& strCaption, long lStyle)
 {
-    CUserMessage message{deepCopy(strText), deepCopy(strCaption), lStyle};
+    CUserMessage message{CThreadCopy::of(strText), CThreadCopy::of(strCaption), lStyle};
     if (!wxThread::IsMain() && wxAppConsole::GetInstance()) {
         wxAppConsole::GetInstance()->CallAfter([message] { deliver(message); });
         return;
