@@ -17,7 +17,7 @@
 
 #include <wx/event.h>
 
-#include "../../model/docmodel/tests/DocBuilder.h"
+#include "model/docmodel/tests/DocBuilder.h"
 #include "TestFiles.h"
 #include "docmodel/DataManager.h"
 #include "flashcore/TurboCommandEvent.h"
