@@ -60,6 +60,7 @@ void CTurboCommandEvent::zeroInit()
     m_nVal = -1;
     m_colourVal = wxNullColour;
     m_pDataInfoListNode = NULL;
+    m_nDocumentGeneration = 0;
 }
 
 wxEvent* CTurboCommandEvent::Clone() const
@@ -73,4 +74,5 @@ void CTurboCommandEvent::copyPayload(const CTurboCommandEvent& other)
     m_nVal = other.m_nVal;
     m_colourVal = CThreadCopy::of(other.m_colourVal);
     m_pDataInfoListNode = other.m_pDataInfoListNode;
+    m_nDocumentGeneration = other.m_nDocumentGeneration;
 }

@@ -75,6 +75,10 @@ public:
     // data manager's list, not owned; read its item on the user-interface
     // thread only.
     wxCDataInfoListNode* m_pDataInfoListNode;
+    // The model's document generation when the node was read (0: none).
+    // A window drops an event whose generation is no longer current
+    // (CDataManager::isCurrentDocumentGeneration) before it reads the node.
+    uint64_t m_nDocumentGeneration;
 
 private:
     void copyPayload(const CTurboCommandEvent& other);

@@ -351,7 +351,7 @@ void CTurboViewThread::postEvent(wxEvtHandler* pTarget, const CTurboCommandEvent
 {
     if (!bWait) {
         if (pTarget)
-            pTarget->QueueEvent(event.Clone());
+            pTarget->QueueEvent(cloneForPost(event));
         return;
     }
     const CTurboTimer::CTimePoint tReference = referenceForPost();
@@ -359,10 +359,19 @@ void CTurboViewThread::postEvent(wxEvtHandler* pTarget, const CTurboCommandEvent
         // No lock is held across the post: the handshake only clears its
         // flag here, so a receiver may signal before the wait begins.
         m_manager.prepareGuiThreadRenderedMutex();
-        pTarget->QueueEvent(event.Clone());
+        pTarget->QueueEvent(cloneForPost(event));
         m_manager.waitUntilGuiThreadRendered();
     }
     sleepAfterPost(tReference, nSleepMillisecs);
+}
+
+wxEvent* CTurboViewThread::cloneForPost(const CTurboCommandEvent& event) const
+{
+    CTurboCommandEvent* pCopy = static_cast<CTurboCommandEvent*>(event.Clone());
+    const CDataManager* pDataManager = m_manager.getDataManager();
+    if (pDataManager)
+        pCopy->m_nDocumentGeneration = pDataManager->getDocumentGeneration();
+    return pCopy;
 }
 
 CTurboTimer::CTimePoint CTurboViewThread::referenceForPost() const

@@ -160,6 +160,8 @@ private:
     bool extractLinkFile(const CLinkCopy& link, wxString& strPath);
 
     void postEvent(wxEvtHandler* pTarget, const CTurboCommandEvent& event, bool bWait, int64_t nSleepMillisecs);
+    // The copy that is queued, stamped with the model's document generation.
+    wxEvent* cloneForPost(const CTurboCommandEvent& event) const;
     // The point from which the duration of the next awaited post counts.
     CTurboTimer::CTimePoint referenceForPost() const;
     void sleepAfterPost(CTurboTimer::CTimePoint tReference, int64_t nSleepMillisecs);

@@ -47,6 +47,7 @@ bool CDataManager::initPerFileParams()
 {
     {
         CModelLock lock(*this);
+        ++m_nDocumentGeneration;
         m_listMasterDataInfo.Clear();
         m_listExamDataInfo.Clear();
         for (std::atomic<wxUint32>& counter : m_auiWordCounter)
@@ -212,6 +213,7 @@ wxCDataInfoListNode* CDataManager::addExamData(CDataInfo* pDataInfo)
 bool CDataManager::initExamDataInfoList()
 {
     CModelLock lock(*this);
+    ++m_nDocumentGeneration;
     m_auiWordCounter[eExamDataInfoList] = 0;
     m_listExamDataInfo.Clear();
     return true;

@@ -97,6 +97,14 @@ public:
     // files included; the model is empty afterwards. True.
     bool initPerFileParams();
 
+    // The document generation: raised by every reset of the model
+    // (initPerFileParams, initExamDataInfoList). Whatever carries a node
+    // to another thread or into a window's queue carries the generation it
+    // was read in; a receiver drops it when the generation is no longer
+    // current, before it touches the node. Any thread.
+    uint64_t getDocumentGeneration() const { return m_nDocumentGeneration.load(); }
+    bool isCurrentDocumentGeneration(uint64_t nGeneration) const { return nGeneration == getDocumentGeneration(); }
+
     // ---- Lists -------------------------------------------------------
 
     void setActiveDataInfoListID(eDataInfoListID eListID) { m_eActiveListID = eListID; }
@@ -354,6 +362,7 @@ private:
 
     // First, so that it outlives every member whose clearing takes it.
     mutable CModelMutex m_mutexModel;
+    std::atomic<uint64_t> m_nDocumentGeneration{1};
 
     CDataManagerOsSpecific m_osSpecific;
     CDataInfoList m_listMasterDataInfo;
