@@ -18,6 +18,8 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth fonts-dejavu-core
   poppler-utils libgsf-1-dev
+  libglib2.0-dev libx11-dev libxss-dev
+  shared-mime-info desktop-file-utils dbus-daemon
 )
 
 install_missing() {
