@@ -113,13 +113,12 @@ bool hasAt(const wxChar* p, size_t nLength, size_t nPos, const wxChar (&literal)
 const wxChar kHyperlinkType[] = wxS("hyperlink");
 const wxChar kMailtoType[] = wxS("mailto");
 
-// Where one rewrite replaces text: [m_nStart, m_nEnd) becomes a link
-// element whose target is [m_nTargetStart, m_nTargetEnd), after the text
-// [m_nStart, m_nKeepEnd) that the pattern's first group takes and the
-// replacement keeps (the white space before a web address).
+// Where one rewrite replaces text: [m_nReplaceStart, m_nEnd) becomes a
+// link element whose target is [m_nTargetStart, m_nTargetEnd). White space
+// that a pattern's first group takes and its replacement writes back lies
+// before m_nReplaceStart, so it simply stays.
 struct CLinkMatch {
-    size_t m_nStart;
-    size_t m_nKeepEnd;
+    size_t m_nReplaceStart;
     size_t m_nTargetStart;
     size_t m_nTargetEnd;
     size_t m_nEnd;
@@ -165,7 +164,7 @@ void rewriteLinks(wxString& strText, const wxChar* pszType, FFindNext findNext)
         while (nFrom < nLimit && findNext(nFrom, nLimit, match)) {
             if (strOut.empty())
                 strOut.reserve(nLength + nLength / 4 + 64);
-            strOut.append(p + nCopied, match.m_nKeepEnd - nCopied);
+            strOut.append(p + nCopied, match.m_nReplaceStart - nCopied);
             strOut.append(wxS("<link type=\""));
             strOut.append(pszType);
             strOut.append(wxS("\" target=\""));
@@ -405,7 +404,7 @@ bool CQVFormattingUtils::replaceNonSchema_www_URLMatch(wxString& strText) const
             if (hasAt(p, nLimit, nSpaceEnd, wxS("www.")) && nSpaceEnd + 4 < nLimit &&
                 isWebTargetChar(p[nSpaceEnd + 4])) {
                 const size_t nTargetEnd = skipWebTarget(p, nSpaceEnd + 4, nLimit);
-                match = CLinkMatch{i, nSpaceEnd, nSpaceEnd, nTargetEnd, nTargetEnd};
+                match = CLinkMatch{nSpaceEnd, nSpaceEnd, nTargetEnd, nTargetEnd};
                 return true;
             }
             i = nSpaceEnd;
@@ -437,7 +436,7 @@ bool CQVFormattingUtils::replaceSchemaURLMatch(wxString& strText) const
                 isWebTargetChar(p[nSchemeEnd + 3])) {
                 const size_t nTargetEnd = skipWebTarget(p, nSchemeEnd + 3, nLimit);
                 const size_t nEnd = nTargetEnd < nLimit && p[nTargetEnd] == '>' ? nTargetEnd + 1 : nTargetEnd;
-                match = CLinkMatch{i, nSpaceEnd, nTargetStart, nTargetEnd, nEnd};
+                match = CLinkMatch{nSpaceEnd, nTargetStart, nTargetEnd, nEnd};
                 return true;
             }
             i = nSpaceEnd;
@@ -472,7 +471,7 @@ bool CQVFormattingUtils::replaceMailtoMatch(wxString& strText) const
                 while (nEnd < nLimit && (p[nEnd] == '>' || p[nEnd] == ']'))
                     ++nEnd;
                 const size_t nStart = nRunStart == kNoRun ? i : nRunStart;
-                match = CLinkMatch{nStart, nStart, i + 7, nTargetEnd, nEnd};
+                match = CLinkMatch{nStart, i + 7, nTargetEnd, nEnd};
                 return true;
             }
             nRunStart = kNoRun;
