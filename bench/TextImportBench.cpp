@@ -396,7 +396,9 @@ int main()
         return 1;
 
     std::printf("Import of 10 MB of text (best of two imports, best of six wc -w runs)\n");
-    std::printf("fresh memory:      256 MB first touched in %.3f s on this machine\n", freshMemorySeconds());
+    std::printf("fresh memory:      256 MB first touched in %.3f s on this machine "
+                "(GLIBC_TUNABLES=glibc.malloc.hugetlb=1 shows the import with huge pages for the heap)\n",
+                freshMemorySeconds());
     bool bAllOk = true;
     for (const CShapeResult& r : results) {
         printShape(r);

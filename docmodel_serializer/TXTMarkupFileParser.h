@@ -1,9 +1,9 @@
 // Reads a text file in which links are written inline as
 //   <link type="hyperlink" target="www.example.com"/>
-// (type "hyperlink" or "mailto"; the exact form is
-// CQVFormattingUtils::matchLinkElement) into word, space and newline items with a
-// link item wherever such an element stands. The e-mail import writes its
-// mail bodies this way; no file extension leads here.
+// (type "hyperlink" or "mailto"; the exact form is the one of
+// CQVFormattingUtils::matchLinkElement) into word, space and newline items
+// with a link item wherever such an element stands. The e-mail import
+// writes its mail bodies this way; no file extension leads here.
 #pragma once
 
 #include <wx/string.h>
