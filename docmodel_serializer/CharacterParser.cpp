@@ -67,7 +67,10 @@ bool CCharacterParser::appendWord(const wxChar* pWord, size_t nLength)
 {
     if (nLength == 0)
         return true;
-    return append(new CDITWord(wxString(pWord, nLength), m_pStyleInfo, m_pLinkInfoNode, m_pTagInfoNode));
+    // One buffer for every word: the item takes its own copy, so no
+    // temporary string is made and freed per word.
+    m_strWord.assign(pWord, nLength);
+    return append(new CDITWord(m_strWord, m_pStyleInfo, m_pLinkInfoNode, m_pTagInfoNode));
 }
 
 bool CCharacterParser::append(CDataInfo* pDataInfo)

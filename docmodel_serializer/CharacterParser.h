@@ -36,6 +36,7 @@ private:
     bool append(CDataInfo* pDataInfo);
 
     wxString m_strText;
+    wxString m_strWord;  // the word being handed to the model
     const CStyleInfo* m_pStyleInfo;
     wxCLinkInfoListNode* m_pLinkInfoNode;
     wxCTagInfoListNode* m_pTagInfoNode;

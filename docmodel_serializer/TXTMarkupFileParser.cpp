@@ -1,20 +1,15 @@
 #include "docmodel_serializer/TXTMarkupFileParser.h"
 
-#include <string_view>
-
-#include <wx/regex.h>
+#include <algorithm>
 
 #include "docmodel/DataManager.h"
 #include "docmodel/LinkInfo.h"
 #include "docmodel_serializer/CharacterParser.h"
 #include "docmodel_serializer/TextLineReader.h"
+#include "velmodata/QVFormattingUtils.h"
 #include "velmodata/VelmoColours.h"
 
 namespace {
-
-const wxChar* const kLinkElementPattern = wxS("<link type=\"([^\"]+)\" target=\"([^\"]+)\"/>");
-const wxChar* const kElementStart = wxS("<link");
-const size_t kElementStartLength = 5;
 
 struct CLinkTypeInfo {
     const char* m_pszKeyword;
@@ -25,37 +20,12 @@ const CLinkTypeInfo kLinkTypes[] = {
     {"mailto", CLinkInfo::eLinkMailto},
 };
 
-// The next piece of text that looks like an element: "<link", at least one
-// character other than '>', then '>'. Gives its start and sets its end
-// (past the '>'); npos when there is none from nFrom on. Each character is
-// looked at a bounded number of times, however many elements a line holds.
-size_t findElement(std::wstring_view text, size_t nFrom, size_t& nEnd)
-{
-    for (;;) {
-        const size_t nStart = text.find(kElementStart, nFrom);
-        if (nStart == std::wstring_view::npos)
-            return std::wstring_view::npos;
-        const size_t nBody = nStart + kElementStartLength;
-        if (nBody < text.size() && text[nBody] != '>') {
-            const size_t nClose = text.find(L'>', nBody + 1);
-            // No '>' after this start means none after any later one either.
-            if (nClose == std::wstring_view::npos)
-                return std::wstring_view::npos;
-            nEnd = nClose + 1;
-            return nStart;
-        }
-        nFrom = nStart + 1;
-    }
-}
-
 }  // namespace
 
 CTXTMarkupFileParser::CTXTMarkupFileParser(CDataManager* pDataManager, const wxString& strPath)
     : CFileParser(strPath), CDataManagerSerializerBase(pDataManager)
 {
 }
-
-CTXTMarkupFileParser::~CTXTMarkupFileParser() = default;
 
 bool CTXTMarkupFileParser::doPreLoad()
 {
@@ -69,7 +39,7 @@ bool CTXTMarkupFileParser::doPreLoad()
 
 bool CTXTMarkupFileParser::doLoad()
 {
-    if (!m_pDataManager || !m_pInputStream || !compilePattern())
+    if (!m_pDataManager || !m_pInputStream)
         return false;
     CTextLineReader reader(*m_pInputStream);
     wxString strLine;
@@ -86,55 +56,44 @@ bool CTXTMarkupFileParser::doPostLoad()
     return CFileParser::doPostLoad() && m_pDataManager && m_pDataManager->generateVirtualPages();
 }
 
-bool CTXTMarkupFileParser::compilePattern()
-{
-    if (m_pLinkElementRegex)
-        return true;
-    auto pRegex = std::make_unique<wxRegEx>();
-    if (!pRegex->Compile(kLinkElementPattern, wxRE_EXTENDED))
-        return false;
-    m_pLinkElementRegex = std::move(pRegex);
-    return true;
-}
-
 bool CTXTMarkupFileParser::handleParseData(const wxString& strText)
 {
-    if (!m_pDataManager || !compilePattern())
+    if (!m_pDataManager)
         return false;
-    const std::wstring_view text(strText.wx_str(), strText.length());
-    // The text from nPending on is not split yet; elements that are not
-    // links stay part of it.
+    const wxChar* p = strText.wx_str();
+    const size_t nLength = strText.length();
+    // The text from nPending on is not split yet. Each '<' is tried once as
+    // the start of an element; a failed try reads at most up to the next
+    // double quote or '>' after each opening quote, so the scan is linear.
     size_t nPending = 0;
-    size_t nFrom = 0;
-    size_t nEnd = 0;
-    size_t nStart;
-    while ((nStart = findElement(text, nFrom, nEnd)) != std::wstring_view::npos) {
-        nFrom = nEnd;
-        wxString strType, strTarget;
-        if (!matchLinkElement(wxString(text.data() + nStart, nEnd - nStart), strType, strTarget))
+    CQVFormattingUtils::CLinkElement element;
+    for (size_t nPos = std::find(p, p + nLength, wxChar('<')) - p; nPos < nLength;
+         nPos = std::find(p + nPos, p + nLength, wxChar('<')) - p) {
+        if (!CQVFormattingUtils::matchLinkElement(p + nPos, nLength - nPos, &element)) {
+            ++nPos;
             continue;
-        if (!splitText(text.data() + nPending, nStart - nPending) || !addLink(strType, strTarget))
+        }
+        const wxString strType(p + nPos + element.m_nTypeStart, element.m_nTypeLength);
+        const wxString strTarget(p + nPos + element.m_nTargetStart, element.m_nTargetLength);
+        if (!splitText(p + nPending, nPos - nPending) || !addLink(strType, strTarget))
             return false;
-        nPending = nEnd;
+        nPos += element.m_nLength;
+        nPending = nPos;
     }
-    return splitText(text.data() + nPending, text.size() - nPending);
+    return splitText(p + nPending, nLength - nPending);
 }
 
 bool CTXTMarkupFileParser::handleParseLink(const wxString& strElement)
 {
-    if (!m_pDataManager || !compilePattern())
+    if (!m_pDataManager)
         return false;
-    wxString strType, strTarget;
-    return matchLinkElement(strElement, strType, strTarget) && addLink(strType, strTarget);
-}
-
-bool CTXTMarkupFileParser::matchLinkElement(const wxString& strElement, wxString& strType, wxString& strTarget)
-{
-    if (!m_pLinkElementRegex->Matches(strElement))
+    const wxChar* p = strElement.wx_str();
+    CQVFormattingUtils::CLinkElement element;
+    if (!CQVFormattingUtils::matchLinkElement(p, strElement.length(), &element) ||
+        element.m_nLength != strElement.length())
         return false;
-    strType = m_pLinkElementRegex->GetMatch(strElement, 1);
-    strTarget = m_pLinkElementRegex->GetMatch(strElement, 2);
-    return true;
+    return addLink(wxString(p + element.m_nTypeStart, element.m_nTypeLength),
+                   wxString(p + element.m_nTargetStart, element.m_nTargetLength));
 }
 
 bool CTXTMarkupFileParser::addLink(const wxString& strType, const wxString& strTarget)

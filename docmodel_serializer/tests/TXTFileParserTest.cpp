@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include <wx/mstream.h>
 
 #include "ImportTestSupport.h"
@@ -55,7 +57,9 @@ INSTANTIATE_TEST_SUITE_P(
         FileCase{"ByteOrderMarkDropped", "\xEF\xBB\xBFword\n", L"word\n"},
         FileCase{"Utf16LittleEndian", std::string("\xFF\xFE" "c\0a\0f\0\xE9\0 \0x\0\r\0\n\0", 18), L"caf\u00E9 x\n"},
         FileCase{"NoBreakSpaceSeparates", "a\xC2\xA0" "b\n", L"a b\n"},
-        FileCase{"HtmlTagsAreWords", "<p>Hello <b>you</b></p>\n", L"<p>Hello <b>you</b></p>\n"}),
+        FileCase{"HtmlTagsAreWords", "<p>Hello <b>you</b></p>\n", L"<p>Hello <b>you</b></p>\n"},
+        // A NUL is a blank like any other control character: nothing after it is lost.
+        FileCase{"NulInTheMiddleOfALine", std::string("one tw\0o\0\0three.\n", 17), L"one tw o three.\n"}),
     [](const ::testing::TestParamInfo<FileCase>& info) { return std::string(info.param.name); });
 
 TEST_F(CImportTest, TextFileNamesTheDocumentWithTheTxtExtensionAndMakesPages)
@@ -246,6 +250,19 @@ TEST_F(CImportTest, ReadErrorFailsTheLoad)
 {
     CFailingStreamParser parser(&m_dm, writeFile("x.txt", "unused\n"));
     EXPECT_FALSE(parser.load());
+}
+
+// Long runs of blanks, line ends and '<' load in linear time; the bound is
+// ten times a generous expected 0.2 s for the whole file.
+TEST_F(CImportTest, HostileRunsLoadInLinearTime)
+{
+    const std::string bytes = "a" + std::string(320000, ' ') + "b\n" + std::string(80000, '\n') + "c " +
+                              std::string(80000, '<') + " d\n";
+    const wxString strPath = writeFile("hostile.txt", bytes);
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(loadText(m_dm, strPath));
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 2.0);
+    EXPECT_EQ(words(), (std::vector<wxString>{"a", "b", "c", wxString(80000, '<'), "d"}));
 }
 
 }  // namespace

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+
+#include <wx/tokenzr.h>
+
 #include "ImportTestSupport.h"
 #include "docmodel/LinkInfo.h"
 #include "docmodel_serializer/TXTMarkupFileParser.h"
@@ -49,6 +53,17 @@ INSTANTIATE_TEST_SUITE_P(
                    L"a <link type='mailto' target='x@y'/> b\n"},
         MarkupCase{"TextElementThenLink", "<link rel=x> a " + mailto("m@x") + " b\n",
                    L"<link rel=x> a{link:mailto}b\n"},
+        // Text that merely starts like an element before a real one stays.
+        MarkupCase{"LookAlikeBeforeALinkStays",
+                   "keep <linkX text <link type=\"hyperlink\" target=\"t\"/> tail\n",
+                   L"keep <linkX text{link:hyperlink}tail\n"},
+        MarkupCase{"OpenElementBeforeALinkStays", "a <link " + mailto("m@x") + " <link type=\"b\n",
+                   L"a <link{link:mailto}<link type=\"b\n"},
+        MarkupCase{"NestedElementKeepsItsText",
+                   "<link type=\"hyperlink\" target=\"http://a/" + mailto("x@y") + "\"/>\n",
+                   L"<link type=\"hyperlink\" target=\"http://a/{link:mailto}\"/>\n"},
+        MarkupCase{"NulInTheMiddleOfALine", std::string("a b\0c ", 7) + mailto("m") + std::string(" d\0\0e\n", 6),
+                   L"a b c{link:mailto}d e\n"},
         // Each line is UTF-8 when it can be, else Windows-1252.
         MarkupCase{"OtherScriptsAndEncodings",
                    "\xD0\xBC\xD0\xB8\xD1\x80 " + hyperlink("www.\xC3\xBC.de") + "\ncaf\xE9 " + mailto("\xE9@x") + "\n",
@@ -101,6 +116,59 @@ TEST_F(CImportTest, RewrittenMailBodyLoads)
     CTXTMarkupFileParser parser(&m_dm, writeFile("body.txt", std::string(strBody.utf8_str())));
     ASSERT_TRUE(parser.load());
     EXPECT_EQ(renderedText(), "see{link:hyperlink}\" now, mail{link:mailto}or visit{link:hyperlink}<b>>\n");
+}
+
+// A mailto inside a web address stays in the address's target.
+TEST_F(CImportTest, RewrittenAddressWithAMailtoLoadsAsOneHyperlink)
+{
+    wxString strBody = "see http://a/mailto:x@y now\n";
+    CQVFormattingUtils utils;
+    ASSERT_TRUE(utils.replaceNonSchema_www_URLMatch(strBody) && utils.replaceSchemaURLMatch(strBody) &&
+                utils.replaceMailtoMatch(strBody));
+    CTXTMarkupFileParser parser(&m_dm, writeFile("body.txt", std::string(strBody.utf8_str())));
+    ASSERT_TRUE(parser.load());
+    EXPECT_EQ(renderedText(), "see{link:hyperlink}now\n");
+    ASSERT_EQ(m_dm.getLinkInfo()->GetCount(), 1u);
+    EXPECT_EQ(m_dm.getLinkInfo()->GetFirst()->GetData()->getArg1(), "http://a/mailto:x@y");
+}
+
+// Long runs on one line load in linear time; the bound is ten times a
+// generous expected 0.2 s per file.
+TEST_F(CImportTest, HostileMarkupLoadsInLinearTime)
+{
+    std::string elementStarts;
+    for (int i = 0; i < 80000; ++i)
+        elementStarts += "<link type=\"";
+    const struct {
+        const char* name;
+        std::string run;
+    } rows[] = {
+        {"320000 spaces", std::string(320000, ' ')},
+        {"80000 newlines", std::string(80000, '\n')},
+        {"80000 <", std::string(80000, '<')},
+        {"80000 element starts", elementStarts},
+    };
+    for (const auto& row : rows) {
+        CDataManager dm(m_tmpDir.path());
+        ASSERT_TRUE(dm.initialize("/opt/quorvel"));
+        CTXTMarkupFileParser parser(&dm, writeFile("hostile.txt_markup", "a " + row.run + " " + mailto("m") + " z\n"));
+        const auto start = std::chrono::steady_clock::now();
+        ASSERT_TRUE(parser.load()) << row.name;
+        EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 2.0) << row.name;
+        // Every character of the run that is not white space stays.
+        std::vector<wxString> expected{"a"};
+        wxStringTokenizer tokens(row.run, " \n", wxTOKEN_STRTOK);
+        while (tokens.HasMoreTokens())
+            expected.push_back(tokens.GetNextToken());
+        expected.push_back("z");
+        std::vector<wxString> actual;
+        for (wxCDataInfoListNode* pNode = dm.getDataHeadNode(); pNode; pNode = pNode->GetNext()) {
+            if (pNode->GetData()->isOfType(eDITWord))
+                actual.push_back(CDocBuilder::wordAt(pNode));
+        }
+        EXPECT_EQ(actual, expected) << row.name;
+        EXPECT_EQ(dm.getLinkInfo()->GetCount(), 1u) << row.name;
+    }
 }
 
 TEST_F(CImportTest, ThousandsOfLinksOnOneLine)

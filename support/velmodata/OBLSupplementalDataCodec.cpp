@@ -34,8 +34,11 @@ COBLSupplementalDataCodec::COBLSupplementalDataCodec(const unsigned char* pData,
 COBLSupplementalDataCodec::COBLSupplementalDataCodec(const COBLSupplementalDataCodec& other)
 {
     if (other.m_pBuffer) {
-        m_pBuffer.reset(new unsigned char[other.m_nLength + 1]);
-        std::memcpy(m_pBuffer.get(), other.m_pBuffer.get(), other.m_nLength + 1);
+        // The data and its spare byte, counted in size_t: a length of
+        // INT_MAX plus one must not wrap.
+        const size_t nBytes = static_cast<size_t>(other.m_nLength) + 1;
+        m_pBuffer.reset(new unsigned char[nBytes]);
+        std::memcpy(m_pBuffer.get(), other.m_pBuffer.get(), nBytes);
         m_nLength = other.m_nLength;
     }
 }
@@ -54,13 +57,13 @@ COBLSupplementalDataCodec::~COBLSupplementalDataCodec() = default;
 
 void COBLSupplementalDataCodec::setBuffer(const unsigned char* pData, int nLength)
 {
-    const int nCopy = (pData && nLength > 0) ? nLength : 0;
-    std::unique_ptr<unsigned char[]> pBuffer(new unsigned char[static_cast<size_t>(nCopy) + 1]);
+    const size_t nCopy = (pData && nLength > 0) ? static_cast<size_t>(nLength) : 0;
+    std::unique_ptr<unsigned char[]> pBuffer(new unsigned char[nCopy + 1]);
     if (nCopy > 0)
         std::memcpy(pBuffer.get(), pData, nCopy);
     pBuffer[nCopy] = 0;
     m_pBuffer = std::move(pBuffer);
-    m_nLength = nCopy;
+    m_nLength = static_cast<int>(nCopy);
 }
 
 void COBLSupplementalDataCodec::freeBuffer()
@@ -73,7 +76,7 @@ bool COBLSupplementalDataCodec::copyBufferInfo(unsigned char* pDest, int nCount)
 {
     const int nCopy = std::min(nCount, m_nLength);
     if (pDest && m_pBuffer && nCopy > 0)
-        std::memcpy(pDest, m_pBuffer.get(), nCopy);
+        std::memcpy(pDest, m_pBuffer.get(), static_cast<size_t>(nCopy));
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "velmodata/QVFormattingUtils.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -19,11 +20,11 @@ const wxChar kBlank = CVelmoChars::kSpaceChar;
 const wxChar kNoBreakSpace = 160;
 const size_t kTabWidth = 4;
 
-// Control characters that the reader cannot show; tab, LF and CR are
-// handled on their own.
+// Control characters that the reader cannot show, NUL among them; tab, LF
+// and CR are handled on their own.
 bool isBlankedChar(wxChar ch)
 {
-    return (ch >= 1 && ch <= 31 && ch != kTab && ch != kLF && ch != kCR) || ch == kNoBreakSpace;
+    return (ch >= 0 && ch <= 31 && ch != kTab && ch != kLF && ch != kCR) || ch == kNoBreakSpace;
 }
 
 // White space as the toolkit trims it and as [[:space:]] sees it.
@@ -80,41 +81,119 @@ uint64_t integerSqrt(uint64_t uiValue)
     return uiRoot;
 }
 
-// Replaces matches of a link pattern block by block. The toolkit's
-// replace copies the rest of the text for every match, which is quadratic
-// on a long body with many links. A link pattern matches a run of white
-// space and the word after it, or lies inside one word, so cutting the
-// text only where white space follows a word changes no match. Blocks
-// without the literal that every match holds are passed over.
-bool replaceLinkMatches(const wxString& strPattern, const wxString& strReplacement, const wxString& strLiteral,
-                        wxString& strText)
+// [[:alpha:]] of the "C" locale.
+bool isAsciiAlpha(wxChar ch)
 {
-    wxRegEx regex;
-    if (!regex.Compile(strPattern, wxRE_ADVANCED))
-        return false;
-    if (strText.find(strLiteral) == wxString::npos)
-        return true;
+    return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z');
+}
 
-    const size_t kBlockLength = 4096;
+// A character of a web address target: [^,;[:space:]"<>].
+bool isWebTargetChar(wxChar ch)
+{
+    return ch != ',' && ch != ';' && ch != '"' && ch != '<' && ch != '>' && !isAsciiSpace(ch);
+}
+
+// A character of a mail target: [^<>\][:space:]"].
+bool isMailTargetChar(wxChar ch)
+{
+    return ch != '<' && ch != '>' && ch != ']' && ch != '"' && !isAsciiSpace(ch);
+}
+
+bool hasAt(const wxChar* p, size_t nLength, size_t nPos, const wxChar* pLiteral, size_t nLiteral)
+{
+    return nPos <= nLength && nLiteral <= nLength - nPos && std::equal(pLiteral, pLiteral + nLiteral, p + nPos);
+}
+
+template <size_t N>
+bool hasAt(const wxChar* p, size_t nLength, size_t nPos, const wxChar (&literal)[N])
+{
+    return hasAt(p, nLength, nPos, literal, N - 1);
+}
+
+const wxChar kHyperlinkType[] = wxS("hyperlink");
+const wxChar kMailtoType[] = wxS("mailto");
+
+// Where one rewrite replaces text: [m_nReplaceStart, m_nEnd) becomes a
+// link element whose target is [m_nTargetStart, m_nTargetEnd). White space
+// that a pattern's first group takes and its replacement writes back lies
+// before m_nReplaceStart, so it simply stays.
+struct CLinkMatch {
+    size_t m_nReplaceStart;
+    size_t m_nTargetStart;
+    size_t m_nTargetEnd;
+    size_t m_nEnd;
+};
+
+// The start of the first well-formed link element at or after nFrom, or
+// nLength; its length goes to nElementLength.
+size_t findLinkElement(const wxChar* p, size_t nLength, size_t nFrom, size_t& nElementLength)
+{
+    CQVFormattingUtils::CLinkElement element;
+    for (size_t nPos = std::find(p + nFrom, p + nLength, wxChar('<')) - p; nPos < nLength;
+         nPos = std::find(p + nPos + 1, p + nLength, wxChar('<')) - p) {
+        if (CQVFormattingUtils::matchLinkElement(p + nPos, nLength - nPos, &element)) {
+            nElementLength = element.m_nLength;
+            return nPos;
+        }
+    }
+    nElementLength = 0;
+    return nLength;
+}
+
+// Rewrites one kind of link in a single pass. The text is taken segment by
+// segment between the link elements already in it, which are copied whole:
+// no rewrite ever reaches into a target written before. No match can cross
+// an element's start (targets, white space and the brackets around a match
+// all stop at '<' or are followed by "mailto:"), so each segment gives what
+// the pattern gives on the whole text. findNext(nFrom, nLimit, match) gives
+// the leftmost match in [nFrom, nLimit) and reads nothing at or past
+// nLimit; each finder and the element search look at every character a
+// bounded number of times, so the rewrite is linear in the text's length.
+template <typename FFindNext>
+void rewriteLinks(wxString& strText, const wxChar* pszType, FFindNext findNext)
+{
     const wxChar* p = strText.wx_str();
     const size_t nLength = strText.length();
     wxString strOut;
-    strOut.reserve(nLength + nLength / 4);
-    size_t nBlockStart = 0;
-    auto flushBlock = [&](size_t nEnd) {
-        wxString strBlock(p + nBlockStart, nEnd - nBlockStart);
-        if (strBlock.find(strLiteral) != wxString::npos)
-            regex.Replace(&strBlock, strReplacement);
-        strOut += strBlock;
-        nBlockStart = nEnd;
-    };
-    for (size_t i = 1; i < nLength; ++i) {
-        if (i - nBlockStart >= kBlockLength && isAsciiSpace(p[i]) && !isAsciiSpace(p[i - 1]))
-            flushBlock(i);
+    size_t nCopied = 0;  // everything before this is in strOut
+    size_t nFrom = 0;
+    while (nFrom < nLength) {
+        size_t nElementLength = 0;
+        const size_t nLimit = findLinkElement(p, nLength, nFrom, nElementLength);
+        CLinkMatch match;
+        while (nFrom < nLimit && findNext(nFrom, nLimit, match)) {
+            if (strOut.empty())
+                strOut.reserve(nLength + nLength / 4 + 64);
+            strOut.append(p + nCopied, match.m_nReplaceStart - nCopied);
+            strOut.append(wxS("<link type=\""));
+            strOut.append(pszType);
+            strOut.append(wxS("\" target=\""));
+            strOut.append(p + match.m_nTargetStart, match.m_nTargetEnd - match.m_nTargetStart);
+            strOut.append(wxS("\"/>"));
+            nCopied = nFrom = match.m_nEnd;
+        }
+        nFrom = nLimit + nElementLength;
     }
-    flushBlock(nLength);
+    if (nCopied == 0)
+        return;
+    strOut.append(p + nCopied, nLength - nCopied);
     strText.swap(strOut);
-    return true;
+}
+
+// The end of the run of white space that starts at i.
+size_t skipSpaces(const wxChar* p, size_t i, size_t nLimit)
+{
+    while (i < nLimit && isAsciiSpace(p[i]))
+        ++i;
+    return i;
+}
+
+// The end of the web address target whose first character is at i.
+size_t skipWebTarget(const wxChar* p, size_t i, size_t nLimit)
+{
+    while (i < nLimit && isWebTargetChar(p[i]))
+        ++i;
+    return i;
 }
 
 }  // namespace
@@ -278,7 +357,32 @@ bool CQVFormattingUtils::replaceRegexMatchCommon(const wxString& strPattern, con
     wxRegEx regex;
     if (!regex.Compile(strPattern, wxRE_ADVANCED))
         return false;
-    const int iCount = regex.Replace(&strText, strReplacement);
+    // The toolkit copies the text after the last match as a C string, which
+    // would end it at a NUL: the pieces between NULs are replaced one by one.
+    if (strText.find(wxChar(0)) == wxString::npos) {
+        const int iCount = regex.Replace(&strText, strReplacement);
+        if (piCount)
+            *piCount = iCount;
+        return true;
+    }
+    const wxChar* p = strText.wx_str();
+    const size_t nLength = strText.length();
+    wxString strOut;
+    strOut.reserve(nLength + nLength / 4);
+    int iCount = 0;
+    size_t nStart = 0;
+    for (;;) {
+        const size_t nEnd = std::find(p + nStart, p + nLength, wxChar(0)) - p;
+        wxString strPiece(p + nStart, nEnd - nStart);
+        const int iPieceCount = regex.Replace(&strPiece, strReplacement);
+        iCount = (iCount < 0 || iPieceCount < 0) ? -1 : iCount + iPieceCount;
+        strOut += strPiece;
+        if (nEnd == nLength)
+            break;
+        strOut.append(1, wxChar(0));
+        nStart = nEnd + 1;
+    }
+    strText.swap(strOut);
     if (piCount)
         *piCount = iCount;
     return true;
@@ -286,20 +390,127 @@ bool CQVFormattingUtils::replaceRegexMatchCommon(const wxString& strPattern, con
 
 bool CQVFormattingUtils::replaceNonSchema_www_URLMatch(wxString& strText) const
 {
-    return replaceLinkMatches("([[:space:]]+)(www\\.[^,;[:space:]\"<>]+)",
-                              "\\1<link type=\"hyperlink\" target=\"\\2\"/>", "www.", strText);
+    if (strText.find(wxS("www.")) == wxString::npos)
+        return true;
+    const wxChar* p = strText.wx_str();
+    // White space, then "www." and at least one more target character.
+    rewriteLinks(strText, kHyperlinkType, [p](size_t nFrom, size_t nLimit, CLinkMatch& match) {
+        for (size_t i = nFrom; i < nLimit;) {
+            if (!isAsciiSpace(p[i])) {
+                ++i;
+                continue;
+            }
+            const size_t nSpaceEnd = skipSpaces(p, i, nLimit);
+            if (hasAt(p, nLimit, nSpaceEnd, wxS("www.")) && nSpaceEnd + 4 < nLimit &&
+                isWebTargetChar(p[nSpaceEnd + 4])) {
+                const size_t nTargetEnd = skipWebTarget(p, nSpaceEnd + 4, nLimit);
+                match = CLinkMatch{nSpaceEnd, nSpaceEnd, nTargetEnd, nTargetEnd};
+                return true;
+            }
+            i = nSpaceEnd;
+        }
+        return false;
+    });
+    return true;
 }
 
 bool CQVFormattingUtils::replaceSchemaURLMatch(wxString& strText) const
 {
-    return replaceLinkMatches("([[:space:]]+)<?([[:alpha:]]+://[^<>,;[:space:]\"]+)>?",
-                              "\\1<link type=\"hyperlink\" target=\"\\2\"/>", "://", strText);
+    if (strText.find(wxS("://")) == wxString::npos)
+        return true;
+    const wxChar* p = strText.wx_str();
+    // White space, an optional '<', letters, "://", at least one target
+    // character, and an optional '>' that the element swallows.
+    rewriteLinks(strText, kHyperlinkType, [p](size_t nFrom, size_t nLimit, CLinkMatch& match) {
+        for (size_t i = nFrom; i < nLimit;) {
+            if (!isAsciiSpace(p[i])) {
+                ++i;
+                continue;
+            }
+            const size_t nSpaceEnd = skipSpaces(p, i, nLimit);
+            const size_t nTargetStart = nSpaceEnd < nLimit && p[nSpaceEnd] == '<' ? nSpaceEnd + 1 : nSpaceEnd;
+            size_t nSchemeEnd = nTargetStart;
+            while (nSchemeEnd < nLimit && isAsciiAlpha(p[nSchemeEnd]))
+                ++nSchemeEnd;
+            if (nSchemeEnd > nTargetStart && hasAt(p, nLimit, nSchemeEnd, wxS("://")) && nSchemeEnd + 3 < nLimit &&
+                isWebTargetChar(p[nSchemeEnd + 3])) {
+                const size_t nTargetEnd = skipWebTarget(p, nSchemeEnd + 3, nLimit);
+                const size_t nEnd = nTargetEnd < nLimit && p[nTargetEnd] == '>' ? nTargetEnd + 1 : nTargetEnd;
+                match = CLinkMatch{nSpaceEnd, nTargetStart, nTargetEnd, nEnd};
+                return true;
+            }
+            i = nSpaceEnd;
+        }
+        return false;
+    });
+    return true;
 }
 
 bool CQVFormattingUtils::replaceMailtoMatch(wxString& strText) const
 {
-    return replaceLinkMatches("[<\\[]*mailto:([^<>\\][:space:]\"]+)[>\\]]*", "<link type=\"mailto\" target=\"\\1\"/>",
-                              "mailto:", strText);
+    if (strText.find(wxS("mailto:")) == wxString::npos)
+        return true;
+    const wxChar* p = strText.wx_str();
+    // Any run of '<' and '[', "mailto:", at least one target character,
+    // and any run of '>' and ']'; the brackets go with the match.
+    rewriteLinks(strText, kMailtoType, [p](size_t nFrom, size_t nLimit, CLinkMatch& match) {
+        const size_t kNoRun = static_cast<size_t>(-1);
+        size_t nRunStart = kNoRun;
+        for (size_t i = nFrom; i < nLimit; ++i) {
+            const wxChar ch = p[i];
+            if (ch == '<' || ch == '[') {
+                if (nRunStart == kNoRun)
+                    nRunStart = i;
+                continue;
+            }
+            if (ch == 'm' && hasAt(p, nLimit, i, wxS("mailto:")) && i + 7 < nLimit && isMailTargetChar(p[i + 7])) {
+                size_t nTargetEnd = i + 8;
+                while (nTargetEnd < nLimit && isMailTargetChar(p[nTargetEnd]))
+                    ++nTargetEnd;
+                size_t nEnd = nTargetEnd;
+                while (nEnd < nLimit && (p[nEnd] == '>' || p[nEnd] == ']'))
+                    ++nEnd;
+                const size_t nStart = nRunStart == kNoRun ? i : nRunStart;
+                match = CLinkMatch{nStart, i + 7, nTargetEnd, nEnd};
+                return true;
+            }
+            nRunStart = kNoRun;
+        }
+        return false;
+    });
+    return true;
+}
+
+bool CQVFormattingUtils::matchLinkElement(const wxChar* pText, size_t nAvailable, CLinkElement* pElement)
+{
+    static const wxChar kOpen[] = wxS("<link type=\"");
+    static const wxChar kMiddle[] = wxS("\" target=\"");
+    static const wxChar kClose[] = wxS("\"/>");
+    if (!pText || !hasAt(pText, nAvailable, 0, kOpen))
+        return false;
+    // An attribute value: one or more characters up to the next double
+    // quote, none of them '>'.
+    auto valueEnd = [pText, nAvailable](size_t i) {
+        while (i < nAvailable && pText[i] != '"' && pText[i] != '>')
+            ++i;
+        return i;
+    };
+    const size_t nTypeStart = sizeof(kOpen) / sizeof(kOpen[0]) - 1;
+    const size_t nTypeEnd = valueEnd(nTypeStart);
+    if (nTypeEnd == nTypeStart || !hasAt(pText, nAvailable, nTypeEnd, kMiddle))
+        return false;
+    const size_t nTargetStart = nTypeEnd + sizeof(kMiddle) / sizeof(kMiddle[0]) - 1;
+    const size_t nTargetEnd = valueEnd(nTargetStart);
+    if (nTargetEnd == nTargetStart || !hasAt(pText, nAvailable, nTargetEnd, kClose))
+        return false;
+    if (pElement) {
+        pElement->m_nLength = nTargetEnd + sizeof(kClose) / sizeof(kClose[0]) - 1;
+        pElement->m_nTypeStart = nTypeStart;
+        pElement->m_nTypeLength = nTypeEnd - nTypeStart;
+        pElement->m_nTargetStart = nTargetStart;
+        pElement->m_nTargetLength = nTargetEnd - nTargetStart;
+    }
+    return true;
 }
 
 void CStringUtils::ReplaceNonAsciiEntityReferences(wxString& strText)

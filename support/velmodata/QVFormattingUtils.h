@@ -22,8 +22,10 @@ public:
     // Lines are joined only when the RMS line length is at most this.
     static constexpr unsigned int kMaxLineLength = 100;
 
-    // Control characters other than tab, LF and CR, and the no-break space,
-    // become blanks; CR LF and a lone CR become LF; tabs become four blanks.
+    // Control characters other than tab, LF and CR (NUL included), and the
+    // no-break space, become blanks; CR LF and a lone CR become LF; tabs
+    // become four blanks. Run before any link rewrite, so a NUL never ends
+    // a text early.
     bool replaceUnsupportedCharacters(wxString& strText) const;
     bool replaceTabs(wxString& strText) const;
     // False for form feed, bell and vertical tab.
@@ -50,17 +52,43 @@ public:
     // Replaces every match of the pattern (the toolkit's advanced syntax)
     // by the replacement, in which \1 and \2 stand for the groups. The
     // count receives the toolkit's result (-1 on its error) when not null.
-    // False only when the pattern does not compile.
+    // False only when the pattern does not compile. A NUL ends every match
+    // but keeps the text after it. The toolkit's engine backtracks, so its
+    // time on hostile text depends on the pattern: the link rewrites below
+    // do not go through it.
     bool replaceRegexMatchCommon(const wxString& strPattern, const wxString& strReplacement, wxString& strText,
                                  int* piCount = NULL) const;
 
     // Link rewrites of an e-mail body, to be run in this order, each only
-    // when the one before gave true. Every target stops at white space, a
-    // double quote and angle brackets, so the markup written is always
-    // well formed.
+    // when the one before gave true. Each gives what its pattern would give
+    // through replaceRegexMatchCommon, in one pass and in linear time for
+    // any text:
+    //   www:     ([[:space:]]+)(www\.[^,;[:space:]"<>]+)
+    //   scheme:  ([[:space:]]+)<?([[:alpha:]]+://[^<>,;[:space:]"]+)>?
+    //   mailto:  [<\[]*mailto:([^<>\][:space:]"]+)[>\]]*
+    // Every target stops at white space, a double quote and angle brackets,
+    // so the markup written is always well formed, and a link element
+    // already in the text (one that an earlier rewrite wrote) is passed
+    // over whole: its target is never rewritten again. Always true.
     bool replaceNonSchema_www_URLMatch(wxString& strText) const;
     bool replaceSchemaURLMatch(wxString& strText) const;
     bool replaceMailtoMatch(wxString& strText) const;
+
+    // A link element as the rewrites write it and the markup import reads
+    // it: <link type="T" target="G"/>, exactly so, with T and G each one or
+    // more characters other than a double quote and '>'.
+    struct CLinkElement {
+        size_t m_nLength = 0;  // of the whole element
+        size_t m_nTypeStart = 0;
+        size_t m_nTypeLength = 0;
+        size_t m_nTargetStart = 0;
+        size_t m_nTargetLength = 0;
+    };
+    // True when such an element starts at pText, of which nAvailable
+    // characters may be read; fills the element's offsets (from pText).
+    // Reads no further than the element's end or the first double quote or
+    // '>' after each attribute's opening quote.
+    static bool matchLinkElement(const wxChar* pText, size_t nAvailable, CLinkElement* pElement);
 };
 
 class CStringUtils {

@@ -166,3 +166,14 @@ TEST(OBLSupplementalDataCodec, CopiesOwnTheirBuffers)
     original.setBuffer(original.getBuffer(), 2);  // from its own bytes
     EXPECT_EQ(original.getLength(), 2);
 }
+
+TEST(OBLSupplementalDataCodec, CopiesKeepTheSpareNul)
+{
+    const unsigned char data[] = {'a', 'b', 'c', 'd'};
+    COBLSupplementalDataCodec original(data, 4);
+    original.encodeBuffer();
+    original.decodeBuffer();
+    const COBLSupplementalDataCodec copy(original);
+    ASSERT_EQ(copy.getLength(), 4);
+    EXPECT_EQ(std::memcmp(copy.getBuffer(), "abcd", 5), 0);
+}

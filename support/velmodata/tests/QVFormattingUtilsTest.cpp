@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <climits>
+#include <cstdint>
 
 #include <wx/regex.h>
 
@@ -40,7 +42,9 @@ INSTANTIATE_TEST_SUITE_P(
                       TextCase{"NoBreakSpace", L"a\u00A0b", L"a b"},
                       TextCase{"FormFeedBellVerticalTab", L"a\fb\ac\vd", L"a b c d"},
                       TextCase{"LettersOfOtherScriptsStay", L"Stra\u00DFe \u0436\u0443\u043A \u65E5\u672C", L"Stra\u00DFe \u0436\u0443\u043A \u65E5\u672C"},
-                      TextCase{"DeleteAndC1Stay", L"a\x7F\x81", L"a\x7F\x81"}),
+                      TextCase{"DeleteAndC1Stay", L"a\x7F\x81", L"a\x7F\x81"},
+                      // A NUL is one more control character: it never ends the text.
+                      TextCase{"NulInTheMiddleOfALine", std::wstring(L"ab\0cd\0\0e", 8), L"ab cd  e"}),
     caseName);
 
 TEST(ReplaceUnsupportedCharacters, BlanksEveryControlButTabLfCr)
@@ -236,8 +240,192 @@ INSTANTIATE_TEST_SUITE_P(
                  L"write " + mailto(L"a@b.c") + L" or " + mailto(L"d@e.f")},
         TextCase{"MailtoNeedsNoBlank", L"x:mailto:a@b.c", L"x:" + mailto(L"a@b.c")},
         TextCase{"MailtoEndsAtQuote", L"mailto:a@b.c\"x", mailto(L"a@b.c") + L"\"x"},
-        TextCase{"NoLinks", L"plain \u00E9t\u00E9 text", L"plain \u00E9t\u00E9 text"}),
+        TextCase{"NoLinks", L"plain \u00E9t\u00E9 text", L"plain \u00E9t\u00E9 text"},
+        // A target written by one rewrite is never rewritten by a later one.
+        TextCase{"MailtoInsideWebAddressStaysInItsTarget", L"see http://a/mailto:x@y now",
+                 L"see " + hyperlink(L"http://a/mailto:x@y") + L" now"},
+        TextCase{"MailtoInsideBareAddressStaysInItsTarget", L"see www.a.com/[mailto:x]?q=mailto:y now",
+                 L"see " + hyperlink(L"www.a.com/[mailto:x]?q=mailto:y") + L" now"},
+        TextCase{"MailtoSchemeIsOneHyperlink", L"write <mailto://x@y> now",
+                 L"write " + hyperlink(L"mailto://x@y") + L" now"},
+        TextCase{"LinkElementInTheTextIsPassedOver",
+                 L"a <link type=\"hyperlink\" target=\"b www.c http://d mailto:e\"/> f mailto:g",
+                 L"a <link type=\"hyperlink\" target=\"b www.c http://d mailto:e\"/> f " + mailto(L"g")},
+        TextCase{"MalformedElementIsText", L"a <link type=\"x\" target=\"mailto:b\"> c",
+                 L"a <link type=\"x\" target=\"" + mailto(L"b") + L"\"> c"},
+        // The text after the last link survives a NUL.
+        TextCase{"NulKeepsTheRestOfTheText", std::wstring(L"x www.a.b y\0z mailto:c tail\0end", 31),
+                 L"x " + hyperlink(L"www.a.b") + std::wstring(L" y\0z ", 5) + mailto(L"c") +
+                     std::wstring(L" tail\0end", 9)}),
     caseName);
+
+// The three rewrites give exactly what their patterns give through the
+// toolkit's replace, on texts made of the characters that matter to them.
+TEST(LinkRewrite, EachRewriteGivesWhatItsPatternGives)
+{
+    const struct {
+        const char* name;
+        const char* pattern;
+        const char* replacement;
+        bool (CQVFormattingUtils::*rewrite)(wxString&) const;
+    } rewrites[] = {
+        {"www", "([[:space:]]+)(www\\.[^,;[:space:]\"<>]+)", "\\1<link type=\"hyperlink\" target=\"\\2\"/>",
+         &CQVFormattingUtils::replaceNonSchema_www_URLMatch},
+        {"scheme", "([[:space:]]+)<?([[:alpha:]]+://[^<>,;[:space:]\"]+)>?",
+         "\\1<link type=\"hyperlink\" target=\"\\2\"/>", &CQVFormattingUtils::replaceSchemaURLMatch},
+        {"mailto", "[<\\[]*mailto:([^<>\\][:space:]\"]+)[>\\]]*", "<link type=\"mailto\" target=\"\\1\"/>",
+         &CQVFormattingUtils::replaceMailtoMatch},
+    };
+    // Pieces that start, continue and stop matches; no link element can
+    // be made of them.
+    const wchar_t* const pieces[] = {L" ",  L"\n", L"\t", L"  ",     L"www.", L"ww", L".", L"http", L"://",
+                                      L":", L"/",  L"<",  L"<<",     L">",    L"[",  L"]", L",",    L";",
+                                      L"\"", L"a", L"Z9", L"\u00E9", L"mailto:", L"mail", L"to:", L"@"};
+    const size_t nPieces = sizeof(pieces) / sizeof(pieces[0]);
+    uint32_t uiState = 12345;
+    auto next = [&uiState](uint32_t uiRange) {
+        uiState = uiState * 1103515245u + 12345u;
+        return (uiState >> 8) % uiRange;
+    };
+    CQVFormattingUtils utils;
+    for (int iText = 0; iText < 3000; ++iText) {
+        wxString strText;
+        const uint32_t uiCount = 1 + next(24);
+        for (uint32_t i = 0; i < uiCount; ++i)
+            strText += pieces[next(nPieces)];
+        for (const auto& rewrite : rewrites) {
+            wxString strExpected = strText;
+            ASSERT_TRUE(utils.replaceRegexMatchCommon(rewrite.pattern, rewrite.replacement, strExpected));
+            wxString strActual = strText;
+            EXPECT_TRUE((utils.*rewrite.rewrite)(strActual));
+            EXPECT_EQ(strActual, strExpected) << rewrite.name << " on \"" << strText << "\"";
+        }
+    }
+}
+
+// Every link element that the chained rewrites write is well formed, and
+// between the elements stands exactly the text that was not rewritten.
+TEST(LinkRewrite, ChainedRewritesWriteOnlyWellFormedElements)
+{
+    const wchar_t* const pieces[] = {L" ", L"\n", L"www.", L"http", L"://", L"<", L">", L"[", L"]",
+                                      L"mailto:", L"a", L"/", L"\"", L","};
+    const size_t nPieces = sizeof(pieces) / sizeof(pieces[0]);
+    uint32_t uiState = 777;
+    auto next = [&uiState](uint32_t uiRange) {
+        uiState = uiState * 1103515245u + 12345u;
+        return (uiState >> 8) % uiRange;
+    };
+    for (int iText = 0; iText < 3000; ++iText) {
+        wxString strText;
+        const uint32_t uiCount = 1 + next(30);
+        for (uint32_t i = 0; i < uiCount; ++i)
+            strText += pieces[next(nPieces)];
+        const wxString strResult = rewriteLinks(strText);
+        // Every "<link" of the result opens a well-formed element (the
+        // pieces hold no "<link" of their own).
+        const wxChar* p = strResult.wx_str();
+        const size_t nLength = strResult.length();
+        size_t nElements = 0;
+        for (size_t nPos = strResult.find("<link"); nPos != wxString::npos; nPos = strResult.find("<link", nPos + 1)) {
+            CQVFormattingUtils::CLinkElement element;
+            ASSERT_TRUE(CQVFormattingUtils::matchLinkElement(p + nPos, nLength - nPos, &element))
+                << "\"" << strText << "\" gave \"" << strResult << "\"";
+            const wxString strTarget(p + nPos + element.m_nTargetStart, element.m_nTargetLength);
+            EXPECT_EQ(strTarget.find("<link"), wxString::npos);
+            ++nElements;
+        }
+        if (nElements == 0) {
+            EXPECT_EQ(strResult, strText);
+        }
+    }
+}
+
+TEST(LinkRewrite, MatchLinkElementTakesOnlyTheExactForm)
+{
+    const struct {
+        const wchar_t* text;
+        size_t nLength;  // 0: no element
+        const wchar_t* type;
+        const wchar_t* target;
+    } rows[] = {
+        {L"<link type=\"hyperlink\" target=\"www.a.com\"/> rest", 43, L"hyperlink", L"www.a.com"},
+        {L"<link type=\"x y\" target=\" \"/>", 29, L"x y", L" "},
+        {L"<link type=\"\" target=\"t\"/>", 0, L"", L""},
+        {L"<link type=\"a\" target=\"\"/>", 0, L"", L""},
+        {L"<link type=\"a\" target=\"t\">", 0, L"", L""},
+        {L"<link type=\"a\" target=\"t\" />", 0, L"", L""},
+        {L"<link  type=\"a\" target=\"t\"/>", 0, L"", L""},
+        {L"<link target=\"t\" type=\"a\"/>", 0, L"", L""},
+        {L"<link type='a' target='t'/>", 0, L"", L""},
+        {L"<link type=\"a>\" target=\"t\"/>", 0, L"", L""},
+        {L"<link type=\"a\" target=\"t>u\"/>", 0, L"", L""},
+        {L"<linkX type=\"a\" target=\"t\"/>", 0, L"", L""},
+        {L"<link type=\"a\" target=\"t\"/", 0, L"", L""},
+        {L" <link type=\"a\" target=\"t\"/>", 0, L"", L""},
+    };
+    for (const auto& row : rows) {
+        const std::wstring text(row.text);
+        CQVFormattingUtils::CLinkElement element;
+        const bool bMatched = CQVFormattingUtils::matchLinkElement(text.data(), text.size(), &element);
+        EXPECT_EQ(bMatched, row.nLength != 0) << text;
+        if (!bMatched || row.nLength == 0)
+            continue;
+        EXPECT_EQ(element.m_nLength, row.nLength) << text;
+        EXPECT_EQ(text.substr(element.m_nTypeStart, element.m_nTypeLength), row.type);
+        EXPECT_EQ(text.substr(element.m_nTargetStart, element.m_nTargetLength), row.target);
+    }
+    // Never reads past what it is given.
+    const std::wstring whole(L"<link type=\"a\" target=\"t\"/>");
+    for (size_t n = 0; n < whole.size(); ++n)
+        EXPECT_FALSE(CQVFormattingUtils::matchLinkElement(whole.data(), n, nullptr)) << n;
+    EXPECT_TRUE(CQVFormattingUtils::matchLinkElement(whole.data(), whole.size(), nullptr));
+}
+
+// Hostile texts that once took seconds to minutes: long runs that no link
+// follows, in a text that holds every literal the rewrites look for. Each
+// takes milliseconds; the bound is ten times a generous expected 0.1 s.
+TEST(LinkRewrite, LongRunsAreRewrittenInLinearTime)
+{
+    const double kBoundSeconds = 1.0;
+    const std::wstring strTail = L"x www.a.com <http://b.org> <mailto:c@d>";
+    const std::wstring strExpectedTail =
+        L"x " + hyperlink(L"www.a.com") + L" " + hyperlink(L"http://b.org") + L" " + mailto(L"c@d");
+    const struct {
+        const char* name;
+        std::wstring run;
+    } rows[] = {
+        {"160000 spaces", repeated(L' ', 160000)},
+        {"320000 spaces", repeated(L' ', 320000)},
+        {"80000 newlines", repeated(L'\n', 80000)},
+        {"80000 <", repeated(L'<', 80000)},
+        {"80000 [", repeated(L'[', 80000)},
+        {"80000 element starts", [] {
+             std::wstring s;
+             for (int i = 0; i < 80000; ++i)
+                 s += L"<link type=\"";
+             return s;
+         }()},
+    };
+    for (const auto& row : rows) {
+        const std::wstring strInput = L"a" + row.run + strTail;
+        const auto start = std::chrono::steady_clock::now();
+        const wxString strResult = rewriteLinks(wxString(strInput));
+        const double dSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        EXPECT_LT(dSeconds, kBoundSeconds) << row.name;
+        EXPECT_EQ(strResult.ToStdWstring(), L"a" + row.run + strExpectedTail) << row.name;
+
+        // The cleaning and reflow that run before the rewrites are linear too.
+        wxString strText(strInput);
+        CQVFormattingUtils utils;
+        const auto cleanStart = std::chrono::steady_clock::now();
+        EXPECT_TRUE(utils.replaceUnsupportedCharacters(strText) && utils.joinLines(strText, true) &&
+                    utils.removeMultipleNewlines(strText));
+        const double dCleanSeconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - cleanStart).count();
+        EXPECT_LT(dCleanSeconds, kBoundSeconds) << row.name;
+        EXPECT_NE(strText.find("www.a.com"), wxString::npos) << row.name;
+    }
+}
 
 TEST(LinkRewrite, LongBodyGivesWhatOneWholeTextReplaceGives)
 {
@@ -275,6 +463,14 @@ TEST(ReplaceRegexMatchCommon, CountsReplacementsAndRefusesABadPattern)
     EXPECT_EQ(strText, "1a 22b 333c");
     EXPECT_EQ(iCount, 3);
     EXPECT_TRUE(utils.replaceRegexMatchCommon("x", "y", strText));
+
+    // A NUL ends a match but not the text.
+    wxString strWithNul("a1 b2");
+    strWithNul += wxChar(0);
+    strWithNul += "c3 d";
+    EXPECT_TRUE(utils.replaceRegexMatchCommon("([a-z])([0-9]+)", "<\\2\\1>", strWithNul, &iCount));
+    EXPECT_EQ(iCount, 3);
+    EXPECT_EQ(strWithNul.ToStdWstring(), std::wstring(L"<1a> <2b>\0<3c> d", 16));
 
     iCount = -5;
     EXPECT_FALSE(utils.replaceRegexMatchCommon("(unclosed", "y", strText, &iCount));
