@@ -5,6 +5,7 @@
 #include <wx/xml/xml.h>
 
 #include "examdata/AssessmentsMgr.h"
+#include "xmlload/XmlLoader.h"
 
 namespace {
 
@@ -338,8 +339,13 @@ void appendMembers(CChildAppender& parent, const CDataFileLocationInfoArray& arr
 bool CAssessmentsXMLSerializer::load(const wxString& strPath, CAssessmentsMgr& assessments, wxString& strError)
 {
     wxXmlDocument doc;
-    if (!doc.Load(strPath, "UTF-8", wxXMLDOC_KEEP_WHITESPACE_NODES) || doc.GetRoot() == NULL) {
-        strError = "the file is not well-formed XML";
+    CXmlLoader loader;
+    if (!loader.loadFile(strPath, doc)) {
+        strError = loader.getErrorMessage();
+        return false;
+    }
+    if (doc.GetRoot() == NULL) {
+        strError = "the file holds no root element";
         return false;
     }
     const wxXmlNode* pRoot = doc.GetRoot();

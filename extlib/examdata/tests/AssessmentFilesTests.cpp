@@ -326,9 +326,9 @@ INSTANTIATE_TEST_SUITE_P(
     Faults, RejectTest,
     ::testing::Values(
         // the file as a whole
-        SRejectCase{"malformed_xml", "not well-formed XML", {{"</assessments>", "</assessment>"}}},
-        SRejectCase{"truncated_xml", "not well-formed XML", {{kDataFileBlock + "\n</assessments>", "<dataFile>"}}},
-        SRejectCase{"not_xml", "not well-formed XML", {{"<?xml", "garbage <?xml"}}},
+        SRejectCase{"malformed_xml", "XML is malformed at line", {{"</assessments>", "</assessment>"}}},
+        SRejectCase{"truncated_xml", "XML is malformed at line", {{kDataFileBlock + "\n</assessments>", "<dataFile>"}}},
+        SRejectCase{"not_xml", "XML is malformed at line 1", {{"<?xml", "garbage <?xml"}}},
         SRejectCase{"wrong_root", "root element is <quizzes>", {{"assessments", "quizzes"}}},
         SRejectCase{"unsupported_version", "version 2", {{"version=\"1\">", "version=\"2\">"}}},
         SRejectCase{"missing_version", "no 'version'", {{"<assessments version=\"1\">", "<assessments>"}}},

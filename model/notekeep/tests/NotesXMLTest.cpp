@@ -10,6 +10,7 @@
 
 #include "TestFiles.h"
 #include "notekeep/NotesManagerSerializer.h"
+#include "xmlload/XmlLoader.h"
 
 namespace {
 
@@ -75,7 +76,7 @@ TEST(NotesXML, WrittenTreeHasTheElementsInOrder)
     ASSERT_TRUE(writer.storeToFile());
 
     wxXmlDocument doc;
-    ASSERT_TRUE(doc.Load(strPath, "UTF-8", wxXMLDOC_KEEP_WHITESPACE_NODES));
+    ASSERT_TRUE(CXmlLoader().loadFile(strPath, doc));
     const wxXmlNode* pRoot = doc.GetRoot();
     ASSERT_NE(pRoot, nullptr);
     EXPECT_EQ(pRoot->GetName(), "notes_manager");
