@@ -236,9 +236,9 @@ private:
     void flushText()
     {
         if (m_ePending == kPendingText && !m_text.empty())
-            append(new wxXmlNode(wxXML_TEXT_NODE, "text", wxString::FromUTF8Unchecked(m_text), m_nTextLine));
+            append(new wxXmlNode(wxXML_TEXT_NODE, wxS("text"), wxString::FromUTF8Unchecked(m_text), m_nTextLine));
         else if (m_ePending == kPendingCdata)
-            append(new wxXmlNode(wxXML_CDATA_SECTION_NODE, "cdata", wxString::FromUTF8Unchecked(m_text), m_nTextLine));
+            append(new wxXmlNode(wxXML_CDATA_SECTION_NODE, wxS("cdata"), wxString::FromUTF8Unchecked(m_text), m_nTextLine));
         m_ePending = kPendingNone;
         m_text.clear();
     }
@@ -275,7 +275,7 @@ private:
         guarded(pUserData, [&](CPass& pass) {
             CBuildPass& self = static_cast<CBuildPass&>(pass);
             self.flushText();
-            self.append(new wxXmlNode(wxXML_COMMENT_NODE, "comment", fromUtf8(pszData), self.line()));
+            self.append(new wxXmlNode(wxXML_COMMENT_NODE, wxS("comment"), fromUtf8(pszData), self.line()));
         });
     }
 
@@ -420,6 +420,9 @@ bool CXmlLoader::loadFile(const wxString& strPath, wxXmlDocument& doc)
             return false;
         }
         try {
+            const wxFileOffset nLength = file.Length();
+            if (nLength > 0)
+                bytes.reserve(static_cast<size_t>(nLength));
             char buffer[64 * 1024];
             size_t nRead = 0;
             while ((nRead = file.Read(buffer, sizeof(buffer))) > 0)
