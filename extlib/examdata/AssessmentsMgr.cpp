@@ -1,5 +1,6 @@
 #include "examdata/AssessmentsMgr.h"
 
+#include <utility>
 #include <wx/filename.h>
 #include <wx/log.h>
 
@@ -67,7 +68,7 @@ bool CAssessmentsMgr::parseGeneratedOutputFiles(const wxString& strCoursePath)
         wxLogError("The assessments in '%s' cannot be used: %s.", strDefinitionPath, printable(strError));
         return false;
     }
-    *this = loaded;
+    *this = std::move(loaded);
     return true;
 }
 

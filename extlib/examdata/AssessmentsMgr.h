@@ -21,6 +21,8 @@ public:
     CAssessmentsMgr() = default;
     CAssessmentsMgr(const CAssessmentsMgr& other) = default;
     CAssessmentsMgr& operator=(const CAssessmentsMgr& other) = default;
+    CAssessmentsMgr(CAssessmentsMgr&& other) = default;
+    CAssessmentsMgr& operator=(CAssessmentsMgr&& other) = default;
     virtual ~CAssessmentsMgr() = default;
 
     // Empties it: no assessments, no locations.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
+#include <cwchar>
 #include <expat.h>
 #include <memory>
 #include <new>
@@ -31,9 +33,40 @@ CPosition currentPosition(XML_Parser parser)
     return pos;
 }
 
+// expat hands out valid UTF-8. Decoding it here spares every node the
+// toolkit's generic converter, which measures and then converts.
+wxString fromUtf8(const char* pData, size_t nLength)
+{
+#if wxUSE_UNICODE_WCHAR && WCHAR_MAX > 0xFFFF
+    wchar_t small[128];
+    std::wstring large;
+    wchar_t* pOut = small;
+    if (nLength > sizeof(small) / sizeof(small[0])) {
+        large.resize(nLength);
+        pOut = &large[0];
+    }
+    size_t nChars = 0;
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(pData);
+    const unsigned char* const pEnd = p + nLength;
+    while (p < pEnd) {
+        unsigned int ch = *p++;
+        if (ch >= 0x80) {
+            int nFollowing = ch >= 0xF0 ? 3 : ch >= 0xE0 ? 2 : 1;
+            ch &= 0x3Fu >> nFollowing;
+            for (; nFollowing > 0 && p < pEnd; --nFollowing)
+                ch = (ch << 6) | (*p++ & 0x3Fu);
+        }
+        pOut[nChars++] = static_cast<wchar_t>(ch);
+    }
+    return wxString(pOut, nChars);
+#else
+    return wxString::FromUTF8Unchecked(pData, nLength);
+#endif
+}
+
 wxString fromUtf8(const char* psz)
 {
-    return psz ? wxString::FromUTF8Unchecked(psz) : wxString();
+    return psz ? fromUtf8(psz, strlen(psz)) : wxString();
 }
 
 // One-byte encodings that expat does not know (windows-1252 among them)
@@ -236,9 +269,9 @@ private:
     void flushText()
     {
         if (m_ePending == kPendingText && !m_text.empty())
-            append(new wxXmlNode(wxXML_TEXT_NODE, wxS("text"), wxString::FromUTF8Unchecked(m_text), m_nTextLine));
+            append(new wxXmlNode(wxXML_TEXT_NODE, wxS("text"), fromUtf8(m_text.data(), m_text.size()), m_nTextLine));
         else if (m_ePending == kPendingCdata)
-            append(new wxXmlNode(wxXML_CDATA_SECTION_NODE, wxS("cdata"), wxString::FromUTF8Unchecked(m_text), m_nTextLine));
+            append(new wxXmlNode(wxXML_CDATA_SECTION_NODE, wxS("cdata"), fromUtf8(m_text.data(), m_text.size()), m_nTextLine));
         m_ePending = kPendingNone;
         m_text.clear();
     }
