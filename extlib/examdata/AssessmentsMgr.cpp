@@ -1,6 +1,6 @@
 #include "examdata/AssessmentsMgr.h"
 
-#include <algorithm>
+#include <utility>
 #include <wx/filename.h>
 #include <wx/log.h>
 
@@ -33,6 +33,7 @@ wxString siblingWithExt(const wxString& strCoursePath, const char* pszExt)
 void CAssessmentsMgr::zeroInit()
 {
     m_assessments.clear();
+    m_indexOfShortName.clear();
     m_arrLocations.Clear();
 }
 
@@ -67,7 +68,7 @@ bool CAssessmentsMgr::parseGeneratedOutputFiles(const wxString& strCoursePath)
         wxLogError("The assessments in '%s' cannot be used: %s.", strDefinitionPath, printable(strError));
         return false;
     }
-    *this = loaded;
+    *this = std::move(loaded);
     return true;
 }
 
@@ -116,9 +117,8 @@ bool CAssessmentsMgr::storeGeneratedOutputFiles(const wxString& strCoursePath, c
 
 CAssessmentMgr* CAssessmentsMgr::getAssessmentMgrFromShortName(const wxString& strShortName)
 {
-    auto it = std::find_if(m_assessments.begin(), m_assessments.end(),
-                           [&strShortName](const CAssessmentMgr& a) { return a.getShortName() == strShortName; });
-    return it == m_assessments.end() ? NULL : &*it;
+    auto it = m_indexOfShortName.find(strShortName);
+    return it == m_indexOfShortName.end() ? NULL : &m_assessments[it->second];
 }
 
 const CAssessmentMgr* CAssessmentsMgr::getAssessmentMgrFromShortName(const wxString& strShortName) const
@@ -138,8 +138,9 @@ const CAssessmentMgr* CAssessmentsMgr::getAssessmentAtIndex(unsigned nIndex) con
 
 bool CAssessmentsMgr::addAssessment(const CAssessmentMgr& assessment)
 {
-    if (assessment.getShortName().empty() || getAssessmentMgrFromShortName(assessment.getShortName()) != NULL)
+    if (assessment.getShortName().empty() || m_indexOfShortName.count(assessment.getShortName()) != 0)
         return false;
     m_assessments.push_back(assessment);
+    m_indexOfShortName.emplace(assessment.getShortName(), m_assessments.size() - 1);
     return true;
 }

@@ -8,7 +8,8 @@
 // "<title>.adf" (the members' raw bytes, one after the other).
 #pragma once
 
-#include <vector>
+#include <deque>
+#include <map>
 #include <wx/string.h>
 
 #include "examdata/AssessmentMgr.h"
@@ -20,6 +21,8 @@ public:
     CAssessmentsMgr() = default;
     CAssessmentsMgr(const CAssessmentsMgr& other) = default;
     CAssessmentsMgr& operator=(const CAssessmentsMgr& other) = default;
+    CAssessmentsMgr(CAssessmentsMgr&& other) = default;
+    CAssessmentsMgr& operator=(CAssessmentsMgr&& other) = default;
     virtual ~CAssessmentsMgr() = default;
 
     // Empties it: no assessments, no locations.
@@ -52,7 +55,8 @@ public:
 
     // The assessment with that short name (case-sensitive), NULL when none.
     // Pointers stay valid until the assessments change (add, load, zeroInit
-    // or assignment).
+    // or assignment). The manager finds assessments by their short names:
+    // never rename one through these pointers.
     CAssessmentMgr* getAssessmentMgrFromShortName(const wxString& strShortName);
     const CAssessmentMgr* getAssessmentMgrFromShortName(const wxString& strShortName) const;
 
@@ -67,6 +71,10 @@ public:
 private:
     friend class CAssessmentsXMLSerializer;
 
-    std::vector<CAssessmentMgr> m_assessments;
+    // A deque: appending never copies the assessments already held.
+    std::deque<CAssessmentMgr> m_assessments;
+    // Short name to index in m_assessments: a course may hold tens of
+    // thousands, and each add checks its name.
+    std::map<wxString, size_t> m_indexOfShortName;
     CDataFileLocationInfoArray m_arrLocations;
 };

@@ -5,6 +5,7 @@
 #include <wx/xml/xml.h>
 
 #include "examdata/AssessmentsMgr.h"
+#include "xmlload/XmlLoader.h"
 
 namespace {
 
@@ -39,7 +40,9 @@ const char kMemberLengthAttr[] = "length";
 
 bool isElement(const wxXmlNode* pNode, const char* pszName)
 {
-    return pNode->GetType() == wxXML_ELEMENT_NODE && pNode->GetName() == pszName;
+    // Names are ASCII: compared without a trip through the locale's converter,
+    // which a course of many assessments would pay for every node.
+    return pNode->GetType() == wxXML_ELEMENT_NODE && pNode->GetName() == wxString::FromAscii(pszName);
 }
 
 const wxXmlNode* findChild(const wxXmlNode* pParent, const char* pszName)
@@ -65,7 +68,7 @@ bool requireChild(const wxXmlNode* pParent, const char* pszName, const wxString&
 bool requireAttr(const wxXmlNode* pNode, const char* pszName, const wxString& strWhere, wxString& strValue,
                  wxString& strError)
 {
-    if (!pNode->GetAttribute(pszName, &strValue)) {
+    if (!pNode->GetAttribute(wxString::FromAscii(pszName), &strValue)) {
         strError = wxString::Format("%s has no '%s' attribute", strWhere, pszName);
         return false;
     }
@@ -157,7 +160,7 @@ bool parseAnswers(const wxXmlNode* pNode, const wxString& strWhere, CQuestionDat
         if (!isElement(pChild, kAnswerElement))
             continue;
         wxString strCorrect = kFalse;
-        pChild->GetAttribute(kCorrectAttr, &strCorrect);
+        pChild->GetAttribute(wxString::FromAscii(kCorrectAttr), &strCorrect);
         if (strCorrect != kTrue && strCorrect != kFalse) {
             strError = wxString::Format("%s: an answer is marked correct=\"%s\"", strWhere, strCorrect);
             return false;
@@ -187,7 +190,7 @@ bool parseQuestion(const wxXmlNode* pNode, const wxString& strAssessmentWhere, C
     question.setReferenceText(textOf(pReference));
 
     wxString strImage;
-    if (pNode->GetAttribute(kQuestionImageAttr, &strImage)) {
+    if (pNode->GetAttribute(wxString::FromAscii(kQuestionImageAttr), &strImage)) {
         CABImageSelections::imageID id;
         if (!parseImageID(strImage, strWhere, id, strError))
             return false;
@@ -338,8 +341,13 @@ void appendMembers(CChildAppender& parent, const CDataFileLocationInfoArray& arr
 bool CAssessmentsXMLSerializer::load(const wxString& strPath, CAssessmentsMgr& assessments, wxString& strError)
 {
     wxXmlDocument doc;
-    if (!doc.Load(strPath, "UTF-8", wxXMLDOC_KEEP_WHITESPACE_NODES) || doc.GetRoot() == NULL) {
-        strError = "the file is not well-formed XML";
+    CXmlLoader loader;
+    if (!loader.loadFile(strPath, doc)) {
+        strError = loader.getErrorMessage();
+        return false;
+    }
+    if (doc.GetRoot() == NULL) {
+        strError = "the file holds no root element";
         return false;
     }
     const wxXmlNode* pRoot = doc.GetRoot();

@@ -4,6 +4,8 @@
 #include <wx/wfstream.h>
 #include <wx/xml/xml.h>
 
+#include "xmlload/XmlLoader.h"
+
 CParserBase::~CParserBase() = default;
 
 bool CParserBase::load() { return doPreLoad() && doLoad() && doPostLoad(); }
@@ -46,12 +48,12 @@ bool CXMLParser::doLoad()
 {
     if (!m_pInputStream)
         return false;
+    m_strXMLLoadError.clear();
     wxXmlDocument doc;
-    {
-        wxLogNull noLog;
-        // White-space text is data in several formats (a text of one blank).
-        if (!doc.Load(*m_pInputStream, "UTF-8", wxXMLDOC_KEEP_WHITESPACE_NODES))
-            return false;
+    CXmlLoader loader;
+    if (!loader.loadStream(*m_pInputStream, doc)) {
+        m_strXMLLoadError = loader.getErrorMessage();
+        return false;
     }
     wxXmlNode* pRoot = doc.GetRoot();
     return pRoot && loadFromXML(pRoot);

@@ -38,6 +38,9 @@ protected:
 
 // A parser of an XML file. loadFromXML also serves on an element inside
 // another document; a parser built with a NULL path serves only that way.
+// The file is read by the program's one XML loader (CXmlLoader): too deep
+// nesting, external entities and malformed XML are refused before
+// loadFromXML sees anything.
 class CXMLParser : public CFileParser {
 public:
     explicit CXMLParser(const char* pszPath) : CFileParser(pszPath) {}
@@ -45,4 +48,12 @@ public:
 
     bool doLoad() override;
     virtual bool loadFromXML(wxXmlNode* pNode) = 0;
+
+    // Why the last doLoad could not read the file as XML, in words for the
+    // user (see CXmlLoader::getErrorMessage); empty when it could, also
+    // when loadFromXML then refused the tree.
+    const wxString& getXMLLoadError() const { return m_strXMLLoadError; }
+
+private:
+    wxString m_strXMLLoadError;
 };

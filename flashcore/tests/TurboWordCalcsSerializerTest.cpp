@@ -12,6 +12,7 @@
 
 #include "TestFiles.h"
 #include "flashcore/TurboWordCalcsSerializer.h"
+#include "xmlload/XmlLoader.h"
 
 namespace {
 
@@ -167,7 +168,7 @@ TEST_F(TurboWordCalcsSerializerTest, StoredTableHasTheDocumentedTreeAndLoadsBack
     }
 
     wxXmlDocument doc;
-    ASSERT_TRUE(doc.Load(strPath, "UTF-8", wxXMLDOC_KEEP_WHITESPACE_NODES));
+    ASSERT_TRUE(CXmlLoader().loadFile(strPath, doc));
     const wxXmlNode* pRoot = doc.GetRoot();
     ASSERT_NE(pRoot, nullptr);
     EXPECT_EQ(pRoot->GetName(), "turbo_word_calcs");
@@ -372,7 +373,7 @@ TEST_F(TurboWordCalcsSerializerTest, RowSerializerWorksOnItsOwnRowAndFile)
     ASSERT_TRUE(CTimingTableDataSerializer(&source, strPath).store());
 
     wxXmlDocument doc;
-    ASSERT_TRUE(doc.Load(strPath));
+    ASSERT_TRUE(CXmlLoader().loadFile(strPath, doc));
     EXPECT_EQ(doc.GetRoot()->GetName(), "timing_table_data");
 
     CTimingTableData target;

@@ -2,6 +2,9 @@
 // loading, and refusing what a damaged or hostile course file holds.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+
+#include <chrono>
+#include <string>
 #include <wx/dir.h>
 
 #include "ExamTestSupport.h"
@@ -229,6 +232,14 @@ std::string replaceAll(std::string text, const std::string& strFrom, const std::
     return text;
 }
 
+std::string repeated(const std::string& strPiece, size_t nTimes)
+{
+    std::string text;
+    for (size_t i = 0; i < nTimes; ++i)
+        text += strPiece;
+    return text;
+}
+
 struct SEdit {
     std::string m_strFrom;
     std::string m_strTo;
@@ -326,9 +337,14 @@ INSTANTIATE_TEST_SUITE_P(
     Faults, RejectTest,
     ::testing::Values(
         // the file as a whole
-        SRejectCase{"malformed_xml", "not well-formed XML", {{"</assessments>", "</assessment>"}}},
-        SRejectCase{"truncated_xml", "not well-formed XML", {{kDataFileBlock + "\n</assessments>", "<dataFile>"}}},
-        SRejectCase{"not_xml", "not well-formed XML", {{"<?xml", "garbage <?xml"}}},
+        SRejectCase{"malformed_xml", "XML is malformed at line", {{"</assessments>", "</assessment>"}}},
+        SRejectCase{"truncated_xml", "XML is malformed at line", {{kDataFileBlock + "\n</assessments>", "<dataFile>"}}},
+        SRejectCase{"not_xml", "XML is malformed at line 1", {{"<?xml", "garbage <?xml"}}},
+        SRejectCase{"nested_130000_deep", "too deeply nested", {{"<dataFile>", repeated("<x>", 130000)}}},
+        SRejectCase{"external_entity", "external entities are not allowed",
+                    {{"<assessments version=\"1\">",
+                      "<!DOCTYPE assessments [<!ENTITY e SYSTEM \"/etc/passwd\">]><assessments version=\"1\">"},
+                     {"<title>First</title>", "<title>&e;</title>"}}},
         SRejectCase{"wrong_root", "root element is <quizzes>", {{"assessments", "quizzes"}}},
         SRejectCase{"unsupported_version", "version 2", {{"version=\"1\">", "version=\"2\">"}}},
         SRejectCase{"missing_version", "no 'version'", {{"<assessments version=\"1\">", "<assessments>"}}},
@@ -393,4 +409,50 @@ TEST(GeneratedFiles, RelativeCoursePathStaysInItsFolder)
     EXPECT_TRUE(bStored);
     EXPECT_TRUE(bLoaded);
     EXPECT_EQ(filesIn(dir.path()), (std::vector<wxString>{"c.adf", "c.qax"}));
+}
+
+// Each added assessment was once checked against all the others, so 40,000
+// took 5.7 s to load. With the short names in a set the adds take a few
+// hundredths of a second and the whole load about a second on a busy
+// machine; the bounds are ten times that.
+TEST(GeneratedFiles, FortyThousandAssessmentsAreAddedInLinearTime)
+{
+    const unsigned nCount = 40000;
+    std::vector<CAssessmentMgr> assessments;
+    for (unsigned i = 0; i < nCount; ++i)
+        assessments.emplace_back(wxString::Format("quiz%u", i));
+    CAssessmentsMgr manager;
+    const auto start = std::chrono::steady_clock::now();
+    for (const CAssessmentMgr& assessment : assessments)
+        ASSERT_TRUE(manager.addAssessment(assessment));
+    EXPECT_FALSE(manager.addAssessment(assessments[nCount / 2]));
+    const double dSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_EQ(manager.getAssessmentCount(), nCount);
+    EXPECT_LT(dSeconds, 1.0);
+}
+
+TEST(GeneratedFiles, FortyThousandAssessmentsLoadInLinearTime)
+{
+    const unsigned nCount = 40000;
+    std::string definition = "<assessments version=\"1\">";
+    for (unsigned i = 0; i < nCount; ++i) {
+        definition += "<assessment shortName=\"quiz" + std::to_string(i) +
+                      "\"><attributes/><questions><question id=\"1\"><text>Q</text><reference>R</reference>"
+                      "<answers><answer correct=\"true\">A</answer></answers></question></questions></assessment>";
+    }
+    definition += "<dataFile/></assessments>";
+    CTestTempDir dir;
+    ASSERT_TRUE(writeTestFile(dir.file("c.qax"), definition));
+    ASSERT_TRUE(writeTestFile(dir.file("c.adf"), ""));
+
+    CAssessmentsMgr loaded;
+    const auto start = std::chrono::steady_clock::now();
+    CErrorLogRecorder log;
+    ASSERT_TRUE(loaded.parseGeneratedOutputFiles(dir.file("c.obl"))) << log.allErrors();
+    const double dSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_EQ(loaded.getAssessmentCount(), nCount);
+    ASSERT_NE(loaded.getAssessmentMgrFromShortName("quiz39999"), nullptr);
+    EXPECT_EQ(loaded.getAssessmentMgrFromShortName("quiz39999"), loaded.getAssessmentAtIndex(nCount - 1));
+    EXPECT_EQ(loaded.getAssessmentMgrFromShortName("quiz0"), loaded.getAssessmentAtIndex(0));
+    EXPECT_LT(dSeconds, 10.0);
 }

@@ -146,10 +146,37 @@ TEST(XMLSerializer, LoadFailsOnMissingOrMalformedFiles)
     ASSERT_TRUE(writeTestFile(dir.file("bad.xml"), "<item><name>x</item>"));
     CItemSerializer malformed(dir.file("bad.xml"), &strName);
     EXPECT_FALSE(malformed.load());
+    EXPECT_EQ(malformed.getXMLLoadError().ToStdString(), "the XML is malformed at line 1, column 16: mismatched tag");
 
     ASSERT_TRUE(writeTestFile(dir.file("other.xml"), "<other/>"));
     CItemSerializer otherRoot(dir.file("other.xml"), &strName);
     EXPECT_FALSE(otherRoot.load());
+    EXPECT_TRUE(otherRoot.getXMLLoadError().empty());
+}
+
+// Every parser on the framework reads through the one loader: a file of
+// 130,000 nested elements (which once crashed when its tree was freed) and
+// an external entity are refused before the format sees a node.
+TEST(XMLSerializer, HostileFilesAreRefusedBeforeTheFormatSeesThem)
+{
+    CTestTempDir dir;
+    std::string deep;
+    for (int i = 0; i < 130000; ++i)
+        deep += "<item>";
+    ASSERT_TRUE(writeTestFile(dir.file("deep.xml"), deep));
+    ASSERT_TRUE(writeTestFile(dir.file("entity.xml"), "<!DOCTYPE item [<!ENTITY e SYSTEM \"/etc/passwd\">]>"
+                                                      "<item><name>&e;</name></item>"));
+    const struct {
+        const char* m_pszFile;
+        const char* m_pszReason;
+    } rows[] = {{"deep.xml", "too deeply nested"}, {"entity.xml", "external entities are not allowed"}};
+    for (const auto& row : rows) {
+        wxString strName = "untouched";
+        CItemSerializer parser(dir.file(row.m_pszFile), &strName);
+        EXPECT_FALSE(parser.load());
+        EXPECT_TRUE(parser.getXMLLoadError().Contains(row.m_pszReason)) << parser.getXMLLoadError();
+        EXPECT_EQ(strName, "untouched");
+    }
 }
 
 TEST(XMLSerializer, StoreWithoutAnElementFailsAndKeepsTheFile)

@@ -10,6 +10,7 @@
 
 #include "TestFiles.h"
 #include "notekeep/NotesManagerSerializer.h"
+#include "xmlload/XmlLoader.h"
 
 namespace {
 
@@ -75,7 +76,7 @@ TEST(NotesXML, WrittenTreeHasTheElementsInOrder)
     ASSERT_TRUE(writer.storeToFile());
 
     wxXmlDocument doc;
-    ASSERT_TRUE(doc.Load(strPath, "UTF-8", wxXMLDOC_KEEP_WHITESPACE_NODES));
+    ASSERT_TRUE(CXmlLoader().loadFile(strPath, doc));
     const wxXmlNode* pRoot = doc.GetRoot();
     ASSERT_NE(pRoot, nullptr);
     EXPECT_EQ(pRoot->GetName(), "notes_manager");
@@ -347,7 +348,20 @@ TEST(NotesXML, FileLevelFailures)
         CNotesManagerSerializer reader(&store, strPath);
         EXPECT_FALSE(reader.loadFromFile());
     }
+    {
+        // A megabyte of nesting once crashed the program when its tree was
+        // freed; it is refused before any note is read.
+        std::string deep = "<notes_manager><next_num>5</next_num>";
+        for (int i = 0; i < 130000; ++i)
+            deep += "<note_data_coll>";
+        const wxString strPath = dir.file("deep.xml");
+        ASSERT_TRUE(writeTestFile(strPath, deep));
+        CNotesManagerSerializer reader(&store, strPath);
+        EXPECT_FALSE(reader.loadFromFile());
+        EXPECT_TRUE(reader.getXMLLoadError().Contains("too deeply nested"));
+    }
     EXPECT_EQ(store.getNextNum(), 1u);
+    EXPECT_EQ(store.getCount(), 0u);
 
     wxFileName noFolder(dir.file("no/such/folder/notes.xml"));
     EXPECT_FALSE(store.storeDataToFile(noFolder));

@@ -8,6 +8,7 @@
 #include <wx/xml/xml.h>
 
 #include "velmodata/wxXMLUtils.h"
+#include "xmlload/XmlLoader.h"
 
 namespace {
 using NodePtr = std::unique_ptr<wxXmlNode>;
@@ -15,9 +16,8 @@ using NodePtr = std::unique_ptr<wxXmlNode>;
 // A document read the way the formats read theirs: white space kept.
 std::unique_ptr<wxXmlDocument> loadXml(const wxString& strXml)
 {
-    wxStringInputStream in(strXml);
     auto pDoc = std::make_unique<wxXmlDocument>();
-    EXPECT_TRUE(pDoc->Load(in, "UTF-8", wxXMLDOC_KEEP_WHITESPACE_NODES)) << strXml;
+    EXPECT_TRUE(CXmlLoader().loadString(strXml, *pDoc)) << strXml;
     return pDoc;
 }
 
@@ -415,9 +415,8 @@ TEST(XmlUtilsSafeText, CharactersXmlCannotHoldAreReplacedSoTheDocumentStaysReada
     wxStringOutputStream out;
     ASSERT_TRUE(doc.Save(out));
 
-    wxStringInputStream in(out.GetString());
     wxXmlDocument reread;
-    ASSERT_TRUE(reread.Load(in, "UTF-8", wxXMLDOC_KEEP_WHITESPACE_NODES));
+    ASSERT_TRUE(CXmlLoader().loadString(out.GetString(), reread));
     const wxString strExpected = wxString("a\tb\nc\rd ") + wxUniChar(0xFFFD) + wxUniChar(0xFFFD) + wxUniChar(0xFFFD) + "e";
     wxString strRead;
     CwxXMLUtils::parseStringContentElement(&strRead, reread.GetRoot());
