@@ -62,7 +62,11 @@ void CBlockPool::addSlabLocked()
 {
     // Reserve the slot first, so that a failure below leaks nothing.
     m_slabs.reserve(m_slabs.size() + 1);
-    void* pSlab = mmap(nullptr, kSlabBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    // Populated at once: one call maps the whole slab, where touching its
+    // pages one by one would take a fault each (the greater part of the
+    // time to build a large document).
+    void* pSlab =
+        mmap(nullptr, kSlabBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
     if (pSlab == MAP_FAILED)
         throw std::bad_alloc();
     m_slabs.push_back(pSlab);

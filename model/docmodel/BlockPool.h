@@ -26,7 +26,9 @@ class CBlockPool {
 public:
     // Blocks are aligned to this, so every size is a multiple of it.
     static constexpr size_t kAlignment = 8;
-    static constexpr size_t kSlabBytes = 1024 * 1024;
+    // A slab is mapped whole and resident at once, so a pool in use holds
+    // up to one slab more than its blocks need.
+    static constexpr size_t kSlabBytes = 256 * 1024;
 
     // nBlockSize: a multiple of kAlignment, at least one pointer, at most
     // a slab.
@@ -59,8 +61,7 @@ private:
     const size_t m_nBlockSize;
     mutable std::mutex m_mutex;
     CFreeBlock* m_pFreeList = nullptr;
-    // The part of the newest slab that no block has used yet: carved on
-    // demand, so a fresh slab costs resident memory only as it fills.
+    // The part of the newest slab that no block has used yet.
     char* m_pCarve = nullptr;
     char* m_pCarveEnd = nullptr;
     std::vector<void*> m_slabs;
