@@ -220,6 +220,9 @@ int main()
     std::printf("memory per word:   %.0f bytes resident growth, %.0f bytes peak growth\n",
                 uiWords ? (lRssAfter - lRssBefore) * 1024.0 / uiWords : 0.0,
                 uiWords ? (lHwmAfter - lHwmBefore) * 1024.0 / uiWords : 0.0);
+    const double dBytesPerWord = uiWords ? (lRssAfter - lRssBefore) * 1024.0 / uiWords : 0.0;
+    std::printf("target (at most 200 bytes per word resident): %.0f bytes, %s\n", dBytesPerWord,
+                dBytesPerWord <= 200.0 ? "met" : "missed");
     const bool bOnTarget = dImportSeconds < 3.0 && dRatio <= 30.0;
     std::printf("target (< 3 s, within 30x wc -w): %s\n", bOnTarget ? "met" : "missed");
     return uiWords == nWordsWritten && static_cast<long>(uiWords) == lWcCount ? 0 : 2;
