@@ -176,6 +176,7 @@ struct CRun {
     long lRssBeforeKb = 0;
     long lRssAfterKb = 0;
     size_t nItems = 0;
+    size_t nDistinctTexts = 0;
     wxUint32 uiPages = 0;
 };
 
@@ -212,6 +213,7 @@ CRun runDocument(CDataManager& dm, const std::vector<wxString>& words)
     run.dPagesSeconds = secondsSince(pagesStart);
     run.lRssAfterKb = residentKb();
     run.nItems = dm.getDataSize();
+    run.nDistinctTexts = CWordText::getDistinctCount();
     run.uiPages = dm.getPageManager()->getNumPages();
 
     const CClock::time_point sentenceStart = CClock::now();
@@ -247,7 +249,8 @@ double nsPerWord(double dSeconds)
 void printRun(const char* pszTitle, const CRun& run)
 {
     std::printf("%s\n", pszTitle);
-    std::printf("  items:             %zu (pages %u)\n", run.nItems, run.uiPages);
+    std::printf("  items:             %zu (pages %u, %zu different word texts)\n", run.nItems, run.uiPages,
+                run.nDistinctTexts);
     std::printf("  build:             %.3f s, %.0f ns per word\n", run.dBuildSeconds, nsPerWord(run.dBuildSeconds));
     std::printf("  virtual pages:     %.3f s, %.0f ns per word\n", run.dPagesSeconds, nsPerWord(run.dPagesSeconds));
     std::printf("  walk by sentence:  %.3f s, %.0f ns per word (%zu sentences)\n", run.dSentenceSeconds,
