@@ -408,5 +408,9 @@ int main()
         std::printf("target %-12s at most 12x wc -w: %.1fx, %s\n", r.m_strName.c_str(), r.ratio(),
                     r.ratio() <= 12.0 ? "met" : "missed");
     }
+    for (const CShapeResult& r : results) {
+        std::printf("target %-12s at most 200 bytes per word resident: %.0f bytes, %s\n", r.m_strName.c_str(),
+                    r.m_dBytesPerWord, r.m_dBytesPerWord <= 200.0 ? "met" : "missed");
+    }
     return bAllOk ? 0 : 2;
 }

@@ -5,14 +5,21 @@
 // holds only the item type, the classes add no virtual operations beyond
 // the destructor, and users tell them apart by reading the type (one bit
 // per class, so searches can ask for several classes with one mask) and
-// then cast to the class of that type.
+// then cast to the class of that type. Items and the nodes of their lists
+// come from block pools of their exact sizes (BlockPool.h), and words
+// share their texts (WordText.h); `new` and `delete` work as for any
+// class.
 #pragma once
+
+#include <cstddef>
+#include <new>
 
 #include <wx/list.h>
 #include <wx/object.h>
 #include <wx/string.h>
 
 #include "docmodel/StyleInfo.h"
+#include "docmodel/WordText.h"
 
 enum eDataInfoType : wxUint32 {
     eDITWord = 0x1,
@@ -47,6 +54,15 @@ public:
     eDataInfoType getDataInfoType() const { return m_eDataInfoType; }
     // True when the type is one of the or-ed eDataInfoType bits.
     bool isOfType(wxUint32 uiTypeMask) const { return (m_eDataInfoType & uiTypeMask) != 0; }
+
+    // Every item class is allocated from the block pool of its size. The
+    // placement and no-throw forms stay available.
+    static void* operator new(size_t nBytes);
+    static void* operator new(size_t nBytes, const std::nothrow_t&) noexcept;
+    static void* operator new(size_t, void* pPlace) noexcept { return pPlace; }
+    static void operator delete(void* pBlock, size_t nBytes);
+    static void operator delete(void* pBlock, size_t nBytes, const std::nothrow_t&) noexcept;
+    static void operator delete(void*, void*) noexcept {}
 
 protected:
     explicit CDataInfo(eDataInfoType eType) : m_eDataInfoType(eType) {}
@@ -86,9 +102,19 @@ public:
     explicit CDITWord(const char* pszWord, const CStyleInfo* pStyleInfo = NULL,
                       wxCLinkInfoListNode* pBackgroundLinkInfoNode = NULL,
                       wxCTagInfoListNode* pFontColourTagInfoNode = NULL);
+    // A copy shares the text.
+    CDITWord(const CDITWord& other);
+    ~CDITWord() override;
+    CDITWord& operator=(const CDITWord&) = delete;
 
-    const wxString& getWord() const { return m_strWord; }
-    void setWord(const wxString& strWord) { m_strWord = strWord; }
+    // The text lives as long as the word, or until setWord. It may be
+    // shared with other words: read it, copy it (CThreadCopy for another
+    // thread), never cast it to a narrow `const char*` off the user-
+    // interface thread.
+    const wxString& getWord() const { return m_pText->getText(); }
+    // Like every edit of an item the engine may be reading: on the
+    // user-interface thread, under the model lock.
+    void setWord(const wxString& strWord);
 
     // The word's own record; callers change bits in place.
     CStyleInfo& getStyleInfo() { return m_styleInfo; }
@@ -108,7 +134,7 @@ private:
     // First, so that it fills the base's tail padding.
     wxUint32 m_uiWordIndex = kNoWordIndex;
     CStyleInfo m_styleInfo;
-    wxString m_strWord;
+    const CWordText* m_pText;  // never NULL
     wxCLinkInfoListNode* m_pBackgroundLinkInfoNode;
     wxCTagInfoListNode* m_pFontColourTagInfoNode;
 };
@@ -275,4 +301,27 @@ private:
 
 // The item lists of the data manager. Their nodes are the positions that
 // every part of the program passes around.
-WX_DECLARE_LIST(CDataInfo, CDataInfoList);
+//
+// The toolkit's typed list, with one addition: the nodes it makes come
+// from a block pool. Its node class (made by the toolkit's macro) cannot
+// take an allocator of its own, so the list makes nodes of a derived
+// class that has one; the toolkit deletes nodes through their virtual
+// destructor, which frees each node the way it was allocated.
+WX_DECLARE_LIST_3(CDataInfo, CDataInfo, CDataInfoListBase, wxCDataInfoListNode, class);
+
+class CDataInfoList : public CDataInfoListBase {
+public:
+    CDataInfoList(wxKeyType keyType = wxKEY_NONE) : CDataInfoListBase(keyType) {}
+    CDataInfoList(const CDataInfoList& list) : CDataInfoListBase(list.GetKeyType()) { Assign(list); }
+    CDataInfoList& operator=(const CDataInfoList& list)
+    {
+        CDataInfoListBase::operator=(list);
+        return *this;
+    }
+    // Deleting the contents (when switched on) happens in the base.
+    ~CDataInfoList() override = default;
+
+protected:
+    wxNodeBase* CreateNode(wxNodeBase* pPrevious, wxNodeBase* pNext, void* pData,
+                           const wxListKey& key = wxDefaultListKey) override;
+};
