@@ -60,6 +60,8 @@ struct GrammarCase {
     std::wstring rendered;
 };
 
+void PrintTo(const GrammarCase& c, std::ostream* pOut) { *pOut << c.name; }
+
 class CourseTextGrammarTest : public CourseTextTest, public ::testing::WithParamInterface<GrammarCase> {};
 
 TEST_P(CourseTextGrammarTest, GivesTheItems)
@@ -110,6 +112,8 @@ struct RefusedCase {
     const char* messaged;   // the message box's text, or empty
     std::wstring rendered;  // what was appended before the failure
 };
+
+void PrintTo(const RefusedCase& c, std::ostream* pOut) { *pOut << c.name; }
 
 class CourseTextRefusedTest : public CourseTextTest, public ::testing::WithParamInterface<RefusedCase> {};
 

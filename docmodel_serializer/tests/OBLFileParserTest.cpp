@@ -237,6 +237,8 @@ struct HostileCase {
     const char* reason;    // what the message says
 };
 
+void PrintTo(const HostileCase& c, std::ostream* pOut) { *pOut << c.name; }
+
 class OBLHostileTest : public OBLCourseTest, public ::testing::WithParamInterface<HostileCase> {
 public:
     using OBLCourseTest::sampleMembers;
@@ -448,9 +450,10 @@ TEST_F(OBLCourseTest, PathsWithHashPercentAndBlanksLoad)
 {
     // The archive is read from the file itself, never through a location
     // string that such characters would break.
-    const wxString strCourse = buildCourse(sampleSource(), "my #1 100% course.obl", "Lesson 1");
+    const wxString strCourse = buildCourse(sampleSource(), wxString::FromUTF8("my #1 100% caf\xC3\xA9.obl"),
+                                           wxString::FromUTF8("Lesson 1 \xC3\xA9"));
     ASSERT_TRUE(load(strCourse));
-    EXPECT_EQ(m_dm.getEmbeddedFileTitle(), "Lesson 1");
+    EXPECT_EQ(m_dm.getEmbeddedFileTitle(), wxString::FromUTF8("Lesson 1 \xC3\xA9"));
     EXPECT_EQ(extracted("big.png"), patternBytes(40000, 1));
 }
 
