@@ -22,7 +22,6 @@
 #include "docmodel/DataManager.h"
 #include "docmodel_serializer/OBLFileParser.h"
 #include "docmodel_serializer/TXTFileParser.h"
-#include "velmodata/FileUtils.h"
 #include "velmodata/TextCodec.h"
 
 namespace {
@@ -37,7 +36,7 @@ double secondsSince(CClock::time_point start)
     return std::chrono::duration<double>(CClock::now() - start).count();
 }
 
-// A private folder, removed with its files and its two sub-folders.
+// A private folder, removed with everything in it.
 class CBenchFolder {
 public:
     CBenchFolder()
@@ -48,14 +47,8 @@ public:
     }
     ~CBenchFolder()
     {
-        if (m_strPath.empty())
-            return;
-        for (const char* pszSub : {"/tmp", "/source/media", "/source"}) {
-            CFileUtils::deleteAllFilesFromDirCommon(m_strPath + pszSub);
-            rmdir((m_strPath + pszSub).c_str());
-        }
-        CFileUtils::deleteAllFilesFromDirCommon(m_strPath);
-        rmdir(m_strPath.c_str());
+        if (!m_strPath.empty())
+            wxFileName::Rmdir(m_strPath, wxPATH_RMDIR_RECURSIVE);
     }
     CBenchFolder(const CBenchFolder&) = delete;
     CBenchFolder& operator=(const CBenchFolder&) = delete;

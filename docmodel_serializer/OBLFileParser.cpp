@@ -4,6 +4,7 @@
 #include "docmodel_serializer/OBLFileParser.h"
 
 #include <cerrno>
+#include <climits>
 #include <fcntl.h>
 #include <memory>
 #include <string>
@@ -329,9 +330,10 @@ bool COBLFileParser::getSupplementalDataFromFile(wxString& strText)
     strText.clear();
     if (!m_pInputStream)
         return false;
+    // The scrambler counts in int.
     const wxFileOffset nLength = m_pInputStream->GetLength();
-    if (nLength < 0)
-        return false;
+    if (nLength < 0 || nLength > INT_MAX)
+        return reportCorruptCourse("The location list of the course data cannot be read.");
     std::vector<unsigned char> bytes(static_cast<size_t>(nLength));
     if (!bytes.empty() && m_pInputStream->Read(bytes.data(), bytes.size()).LastRead() != bytes.size())
         return false;

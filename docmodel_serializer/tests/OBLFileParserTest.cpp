@@ -477,14 +477,23 @@ TEST_F(OBLCourseTest, WorkingDirectoryIsNeverChanged)
     EXPECT_TRUE(namesIn(cwd.path()).empty());
 }
 
-TEST_F(OBLCourseTest, FailedNotesFileFailsTheLoad)
+TEST_F(OBLCourseTest, NotesOrAssessmentsThatDoNotReadFailTheLoad)
 {
-    // The builder itself refuses notes that do not read.
-    std::vector<CCourseBuilder::CMember> members = {
-        {"N.obz", "x\n"}, {"N.adz", ""}, {"N.dtz", ""}, {"N.qqn", "<note_data_coll/>"}};
-    CErrorLogRecorder errors;
-    EXPECT_FALSE(load(writeMembers(members, "N")));
-    EXPECT_TRUE(errors.allErrors().Contains("The notes file 'N.qqn' cannot be read.")) << errors.allErrors();
+    // Members the builder itself would refuse.
+    const struct {
+        CCourseBuilder::CMember member;
+        const char* logged;
+    } cases[] = {
+        {{"N.qqn", "<note_data_coll/>"}, "The notes file 'N.qqn' cannot be read."},
+        {{"N.qun", "not XML"}, "The notes file 'N.qun' cannot be read."},
+        {{"N.qax", "<assessments version=\"1\"/>"}, "Failed to parse generated output assessment files."},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(m_dm.initPerFileParams());
+        CErrorLogRecorder errors;
+        EXPECT_FALSE(load(writeMembers({{"N.obz", "x\n"}, {"N.adz", ""}, {"N.dtz", ""}, c.member}, "N")));
+        EXPECT_TRUE(errors.allErrors().Contains(c.logged)) << errors.allErrors();
+    }
 }
 
 TEST_F(OBLCourseTest, BuilderRefusesWhatTheReaderCouldNotRead)
