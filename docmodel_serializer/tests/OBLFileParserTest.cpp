@@ -334,6 +334,16 @@ INSTANTIATE_TEST_SUITE_P(
                         return t.writeMembers(withMember(t.sampleMembers(), "T.qcn", "<notes_manager/>"), "T");
                     },
                     false, "cannot be created in the working folder"},
+        HostileCase{"course_text_missing",
+                    [](OBLHostileTest& t, const wxString&) {
+                        return t.writeMembers({{"T.adz", ""}, {"T.dtz", ""}}, "T");
+                    },
+                    false, "The course text is missing."},
+        HostileCase{"location_list_missing",
+                    [](OBLHostileTest& t, const wxString&) {
+                        return t.writeMembers({{"T.obz", "words\n"}, {"T.dtz", ""}}, "T");
+                    },
+                    false, "The location list of the course data is missing."},
         HostileCase{"title_parent_path",
                     [](OBLHostileTest& t, const wxString& strEscape) {
                         const wxString strTitle = "../../" + strEscape;
