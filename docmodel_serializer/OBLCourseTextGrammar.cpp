@@ -336,8 +336,9 @@ bool COBLFileParser::parseEmbeddedLink(const wxString& strMarker)
         m_bTagSwitch = true;
         return true;
     }
-    CUserMessageSeam::show(wxString::Format("Parsing Error: parseEmbeddedLink(): Unknown link.\nstrLink: %s", strMarker),
-                           wxString(), wxOK | wxCENTRE);
+    const wxString strMessage =
+        wxString::Format("Parsing Error: parseEmbeddedLink(): Unknown link.\nstrLink: %s", strMarker);
+    CUserMessageSeam::show(strMessage, wxString(), wxOK | wxCENTRE);
     return false;
 }
 

@@ -107,7 +107,8 @@ std::string noteDataXml(unsigned nNum, const std::string& strTitle, const std::s
 
 std::string notesXml(unsigned nNextNum, const std::vector<std::string>& noteDataElements)
 {
-    std::string strXml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<notes_manager><version>01.00</version><next_num>" +
+    std::string strXml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                         "<notes_manager><version>01.00</version><next_num>" +
                          std::to_string(nNextNum) + "</next_num><note_data_coll><version>01.00</version>";
     for (const std::string& strElement : noteDataElements)
         strXml += strElement;

@@ -562,7 +562,8 @@ TEST_F(OBLCourseTest, CommittedBackgroundIsWhatItsGeneratorDraws)
     ASSERT_TRUE(committed.IsOk());
     ASSERT_TRUE(fresh.IsOk());
     ASSERT_EQ(committed.GetSize(), fresh.GetSize());
-    EXPECT_EQ(0, memcmp(committed.GetData(), fresh.GetData(), size_t(committed.GetWidth()) * committed.GetHeight() * 3));
+    const size_t nBytes = size_t(committed.GetWidth()) * committed.GetHeight() * 3;
+    EXPECT_EQ(0, memcmp(committed.GetData(), fresh.GetData(), nBytes));
 }
 
 TEST_F(OBLCourseTest, TutorialShowsWhatTheReaderDoes)

@@ -146,7 +146,8 @@ bool CCourseBuilder::addMedia(const wxString& strSourceDir, const wxString& strT
                                          "and blanks only (at most %u characters).",
                                          strName, unsigned(kMaxLocationNameLength)));
         if (!lowerCaseNames.insert(strName.Lower()).second)
-            return fail(wxString::Format("The media file name '%s' differs from another only in letter case.", strName));
+            return fail(
+                wxString::Format("The media file name '%s' differs from another only in letter case.", strName));
         std::string bytes;
         if (!readFile(joined(strMediaDir, strName), bytes))
             return fail(wxString::Format("The media file '%s' cannot be read.", strName));
@@ -155,7 +156,8 @@ bool CCourseBuilder::addMedia(const wxString& strSourceDir, const wxString& strT
         // Each item is scrambled from its own start, as the reader
         // unscrambles it.
         COBLSupplementalDataCodec::transformBlock(reinterpret_cast<unsigned char*>(bytes.data()), bytes.size());
-        locations += wxString::Format("%s,%u,%u\n", strName, unsigned(data.size()), unsigned(bytes.size())).utf8_string();
+        locations +=
+            wxString::Format("%s,%u,%u\n", strName, unsigned(data.size()), unsigned(bytes.size())).utf8_string();
         data += bytes;
     }
     members.push_back(CMember{strTitle + "." + kLocationsExt, scrambleLocationList(locations)});
@@ -194,7 +196,8 @@ bool CCourseBuilder::collectMembers(const wxString& strSourceDir, const wxString
         return false;
     CMember text{strTitle + "." + kCourseTextExt, std::string()};
     if (!readFile(joined(strSourceDir, kCourseTextFileName), text.m_bytes))
-        return fail(wxString::Format("The course text '%s' cannot be read.", joined(strSourceDir, kCourseTextFileName)));
+        return fail(
+            wxString::Format("The course text '%s' cannot be read.", joined(strSourceDir, kCourseTextFileName)));
     members.push_back(std::move(text));
     return addMedia(strSourceDir, strTitle, members) && addNotes(strSourceDir, strTitle, members) &&
            addAssessments(strSourceDir, strTitle, members);
