@@ -42,3 +42,15 @@ bool CFileUtils::deleteAllFilesFromDirCommon(wxString strDirPath)
     }
     return true;
 }
+
+bool CFileUtils::isPlainFileName(const wxString& strName)
+{
+    if (strName.empty() || strName == "." || strName == "..")
+        return false;
+    for (wxUniChar ch : strName) {
+        const wxUint32 uiCode = ch.GetValue();
+        if (uiCode < 0x20 || uiCode == 0x7F || (uiCode >= 0x80 && uiCode < 0xA0) || ch == '/' || ch == '\\')
+            return false;
+    }
+    return true;
+}

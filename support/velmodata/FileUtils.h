@@ -1,4 +1,5 @@
-// Emptying a working folder of its files.
+// Emptying a working folder of its files, and the test that a name taken
+// from a document can name a file in it.
 #pragma once
 
 #include <wx/string.h>
@@ -14,4 +15,9 @@ public:
     // Static so that callers may use it through an instance on the stack or
     // through the class name.
     static bool deleteAllFilesFromDirCommon(wxString strDirPath);
+
+    // A name that comes from inside a document may name a file only when it
+    // is one plain path component: not empty, not "." or "..", no
+    // separator ('/' or '\\'), no NUL or other control character.
+    static bool isPlainFileName(const wxString& strName);
 };

@@ -117,3 +117,19 @@ TEST(FileUtils, FilesThatCannotBeDeletedAreSkipped)
     chmod(dir.path().fn_str(), 0700);
     EXPECT_TRUE(testFileExists(dir.file("locked")));
 }
+
+TEST(FileUtils, PlainFileNames)
+{
+    const struct {
+        const wchar_t* name;
+        bool bPlain;
+    } cases[] = {
+        {L"course.obz", true},     {L"with blank.png", true}, {L"..hidden", true},   {L"caf\u00E9", true},
+        {L"", false},              {L".", false},             {L"..", false},        {L"../x", false},
+        {L"/x", false},            {L"a/b", false},           {L"a\\b", false},      {L"a\tb", false},
+        {L"a\nb", false},          {L"a\x7F", false},         {L"a\u0085b", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CFileUtils::isPlainFileName(c.name), c.bPlain) << wxString(c.name);
+    EXPECT_FALSE(CFileUtils::isPlainFileName(wxString("a\0b", 3)));
+}
