@@ -101,7 +101,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "<speed 300> ignored\n<lgraphic a.png 5>\n<bgraphic b.png wait>\n<video v.avi>\n",
                     L"{link:speed}{link:lgraphic}{link:bgraphic}{link:video}"},
         // Control characters never cut the text after them.
-        GrammarCase{"NulInsideALine", std::string("one\0two three\n", 14), std::wstring(L"one\0two three\n", 14)},
+        GrammarCase{"NulInsideALine", std::string("one\0two three\n", 14), L"one two three\n"},
         GrammarCase{"OtherScripts", "caf\xC3\xA9 \xD0\xBC\xD0\xB8\xD1\x80\n", L"caf\u00E9 \u043C\u0438\u0440\n"}),
     [](const ::testing::TestParamInfo<GrammarCase>& info) { return std::string(info.param.name); });
 

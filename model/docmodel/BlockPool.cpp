@@ -108,7 +108,7 @@ CBlockPool* CBlockPools::forSize(size_t nBytes)
 
 void* CBlockPools::allocate(size_t nBytes)
 {
-    CBlockPool* pPool = forSize(nBytes);
+    CBlockPool* pPool = kModelUsesPools ? forSize(nBytes) : nullptr;
     return pPool ? pPool->allocate() : ::operator new(nBytes);
 }
 
@@ -116,7 +116,7 @@ void CBlockPools::deallocate(void* pBlock, size_t nBytes)
 {
     if (!pBlock)
         return;
-    CBlockPool* pPool = forSize(nBytes);
+    CBlockPool* pPool = kModelUsesPools ? forSize(nBytes) : nullptr;
     if (pPool)
         pPool->deallocate(pBlock);
     else

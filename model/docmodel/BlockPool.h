@@ -74,6 +74,15 @@ private:
 class CBlockPools {
 public:
     static constexpr size_t kMaxPooledBytes = 64;
+    // Under AddressSanitizer the model's objects come from the ordinary
+    // heap instead: a pool reuses a freed block at once, so a read of a
+    // freed item or node (a stale position into a replaced document)
+    // would go unreported. The pools themselves still work and are tested.
+#if defined(__SANITIZE_ADDRESS__)
+    static constexpr bool kModelUsesPools = false;
+#else
+    static constexpr bool kModelUsesPools = true;
+#endif
 
     // The pool for blocks of nBytes rounded up to CBlockPool::kAlignment;
     // NULL for 0 and for more than kMaxPooledBytes.

@@ -110,6 +110,8 @@ TEST(BlockPoolTest, ThreadsAllocateAndFreeAtOnce)
 
 TEST(BlockPoolTest, ItemsOfEveryAllocationFormComeBackThroughDelete)
 {
+    if (!CBlockPools::kModelUsesPools)
+        GTEST_SKIP() << "this build gives the model's objects from the heap";
     CBlockPool* pSpacePool = CBlockPools::forSize(sizeof(CDITSpace));
     const size_t nLiveBefore = pSpacePool->getLiveBlocks();
     {
@@ -153,6 +155,8 @@ protected:
 
 TEST_F(ModelMemoryTest, NodesAndItemsComeFromThePools)
 {
+    if (!CBlockPools::kModelUsesPools)
+        GTEST_SKIP() << "this build gives the model's objects from the heap";
     const size_t nNodesBefore = nodePool().getLiveBlocks();
     const size_t nWordsBefore = wordPool().getLiveBlocks();
     CDocBuilder::appendText(m_dm, "one two three");
@@ -172,6 +176,8 @@ TEST_F(ModelMemoryTest, NodesAndItemsComeFromThePools)
 
 TEST_F(ModelMemoryTest, AResetGivesTheMemoryBackAndTheNextDocumentReusesIt)
 {
+    if (!CBlockPools::kModelUsesPools)
+        GTEST_SKIP() << "this build gives the model's objects from the heap";
     const size_t nNodesBefore = nodePool().getLiveBlocks();
     const size_t nTextsBefore = CWordText::getDistinctCount();
     const size_t kWords = 20000;  // several slabs of nodes and of words
