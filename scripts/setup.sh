@@ -18,6 +18,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth fonts-dejavu-core
   poppler-utils libgsf-1-dev
+  python3-pycryptodome txt2pdbdoc
 )
 
 install_missing() {
