@@ -32,7 +32,7 @@ bool CFileWriter::doPreStore()
     closeOutputStream();
     if (!CWriterBase::doPreStore() || !m_outputFileName.IsOk())
         return false;
-    auto pOutput = std::make_unique<CSafeFileOutput>(m_outputFileName.GetFullPath());
+    auto pOutput = std::make_unique<CSafeFileOutput>(m_outputFileName.GetFullPath(), m_nNewFileMode);
     if (!pOutput->open())
         return false;
     m_pOutput = std::move(pOutput);
