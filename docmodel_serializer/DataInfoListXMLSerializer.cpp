@@ -28,6 +28,33 @@ wxXmlNode* appendEmpty(const char* pszName, wxXmlNode* pParent, wxXmlNode** ppTa
     return *ppTail;
 }
 
+// An unsigned attribute of a new element ("%lu"), written without the
+// toolkit's formatter: a long document has thousands of them.
+void addNumberAttribute(wxXmlNode* pNode, const char* pszName, unsigned long ulValue)
+{
+    char szDigits[24];
+    char* p = szDigits + sizeof szDigits;
+    *--p = '\0';
+    do {
+        *--p = static_cast<char>('0' + ulValue % 10);
+        ulValue /= 10;
+    } while (ulValue);
+    pNode->AddAttribute(pszName, wxString::FromAscii(p));
+}
+
+// Appends a word to the pending text; characters that XML cannot hold
+// are replaced here, so the whole text needs no second pass.
+void appendWordText(wxString& strPending, const wxString& strWord)
+{
+    for (wxString::const_iterator it = strWord.begin(); it != strWord.end(); ++it) {
+        if (!CwxXMLUtils::isXmlChar((*it).GetValue())) {
+            strPending += CwxXMLUtils::xmlSafeText(strWord);
+            return;
+        }
+    }
+    strPending += strWord;
+}
+
 }  // namespace
 
 CDataInfoListXMLSerializer::CDataInfoListXMLSerializer(CDataManager* pDataManager, const char* pszPath)
@@ -64,7 +91,7 @@ wxXmlNode* CDataInfoListXMLSerializer::createDataAsXML()
             }
             if (uiChange)
                 m_currentStyle = pWord->getStyleInfo();
-            strPending += pWord->getWord();
+            appendWordText(strPending, pWord->getWord());
             break;
         }
         case eDITSpace:
@@ -98,8 +125,10 @@ bool CDataInfoListXMLSerializer::addCharDataElement(wxString& strPending, wxXmlN
 {
     if (strPending.empty())
         return true;
-    *ppTail = CwxXMLUtils::appendChildAfter(pParent, *ppTail,
-                                            CwxXMLUtils::createStringContentElement(kCharDataElementName, strPending));
+    // The text is already safe for XML (appendWordText).
+    wxXmlNode* pNode = CwxXMLUtils::createElement(kCharDataElementName);
+    pNode->AddChild(new wxXmlNode(wxXML_TEXT_NODE, wxString(), strPending));
+    *ppTail = CwxXMLUtils::appendChildAfter(pParent, *ppTail, pNode);
     strPending.clear();
     return true;
 }
@@ -125,16 +154,14 @@ bool CDataInfoListXMLSerializer::addNewlineBreakElement(wxXmlNode* pParent, wxXm
 bool CDataInfoListXMLSerializer::addUserNoteRefElement(const CDITUserNoteRef* pItem, wxXmlNode* pParent,
                                                        wxXmlNode** ppTail)
 {
-    CwxXMLUtils::setUlongProp(appendEmpty(kUserNoteRefElementName, pParent, ppTail), kNumberElementName,
-                              pItem->getValue());
+    addNumberAttribute(appendEmpty(kUserNoteRefElementName, pParent, ppTail), kNumberElementName, pItem->getValue());
     return true;
 }
 
 bool CDataInfoListXMLSerializer::addDogearRefElement(const CDITDogearRef* pItem, wxXmlNode* pParent,
                                                      wxXmlNode** ppTail)
 {
-    CwxXMLUtils::setUlongProp(appendEmpty(kDogearRefElementName, pParent, ppTail), kNumberElementName,
-                              pItem->getValue());
+    addNumberAttribute(appendEmpty(kDogearRefElementName, pParent, ppTail), kNumberElementName, pItem->getValue());
     return true;
 }
 
@@ -146,8 +173,8 @@ bool CDataInfoListXMLSerializer::addPageInfoRefElement(const CDITPageInfoRef* pI
         return true;
     const CPageInfo* pPage = pPageNode->GetData();
     wxXmlNode* pNode = appendEmpty(kPageInfoRefElementName, pParent, ppTail);
-    CwxXMLUtils::setUlongProp(pNode, kTypeElementName, static_cast<unsigned long>(pPage->getType()));
-    CwxXMLUtils::setUlongProp(pNode, kNumberElementName, pPage->getPageNum());
+    addNumberAttribute(pNode, kTypeElementName, static_cast<unsigned long>(pPage->getType()));
+    addNumberAttribute(pNode, kNumberElementName, pPage->getPageNum());
     return true;
 }
 

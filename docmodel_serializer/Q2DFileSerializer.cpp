@@ -19,7 +19,8 @@ const int CQ2DFileSerializer::kNumVersionInfo = sizeof(kVersionInfo) / sizeof(kV
 
 namespace {
 
-const size_t kCopyChunk = 1 << 20;
+// Small enough to come from the heap rather than a fresh mapping each call.
+const size_t kCopyChunk = 1 << 16;
 // Working files hold the document in the clear.
 const int kPrivateFileMode = 0600;
 
