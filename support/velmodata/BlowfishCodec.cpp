@@ -106,26 +106,22 @@ void CBlowfishCodec::decipher(wxUint32& uiLeft, wxUint32& uiRight) const
 
 bool CBlowfishCodec::encrypt(unsigned char* pBuffer, unsigned int uiLength) const
 {
-    if (!m_bKeyed || uiLength % kBlockSize != 0 || (uiLength && !pBuffer))
-        return false;
-    for (unsigned int i = 0; i < uiLength; i += kBlockSize) {
-        wxUint32 uiLeft = readBigEndian(pBuffer + i);
-        wxUint32 uiRight = readBigEndian(pBuffer + i + 4);
-        encipher(uiLeft, uiRight);
-        writeBigEndian(pBuffer + i, uiLeft);
-        writeBigEndian(pBuffer + i + 4, uiRight);
-    }
-    return true;
+    return transform(pBuffer, uiLength, &CBlowfishCodec::encipher);
 }
 
 bool CBlowfishCodec::decrypt(unsigned char* pBuffer, unsigned int uiLength) const
+{
+    return transform(pBuffer, uiLength, &CBlowfishCodec::decipher);
+}
+
+bool CBlowfishCodec::transform(unsigned char* pBuffer, unsigned int uiLength, BlockOperation operation) const
 {
     if (!m_bKeyed || uiLength % kBlockSize != 0 || (uiLength && !pBuffer))
         return false;
     for (unsigned int i = 0; i < uiLength; i += kBlockSize) {
         wxUint32 uiLeft = readBigEndian(pBuffer + i);
         wxUint32 uiRight = readBigEndian(pBuffer + i + 4);
-        decipher(uiLeft, uiRight);
+        (this->*operation)(uiLeft, uiRight);
         writeBigEndian(pBuffer + i, uiLeft);
         writeBigEndian(pBuffer + i + 4, uiRight);
     }

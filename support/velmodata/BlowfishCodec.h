@@ -51,7 +51,10 @@ public:
     bool test();
 
 private:
+    using BlockOperation = void (CBlowfishCodec::*)(wxUint32&, wxUint32&) const;
+
     void loadInitialTables();
+    bool transform(unsigned char* pBuffer, unsigned int uiLength, BlockOperation operation) const;
     wxUint32 round(wxUint32 x) const
     {
         return ((m_S[0][x >> 24] + m_S[1][(x >> 16) & 0xFF]) ^ m_S[2][(x >> 8) & 0xFF]) + m_S[3][x & 0xFF];
