@@ -93,6 +93,22 @@ TEST_F(Q2DFileTest, RoundTripKeepsTextMarksNotesAndNumbers)
     EXPECT_EQ(filesIn(m_tmpDir.path()), 0u);
 }
 
+// Between two dog-ears only a blank is left: it is a "char_data" of one
+// blank, which must come back as the space between the words.
+TEST_F(Q2DFileTest, BlankBetweenReferencesSurvives)
+{
+    CDocBuilder::appendText(m_dm, "left");
+    m_dm.addData(new CDITDogearRef(1));
+    m_dm.addData(new CDITSpace);
+    m_dm.addData(new CDITDogearRef(2));
+    CDocBuilder::appendText(m_dm, "right");
+    m_dm.getDogearManager()->setNextNum(3);
+    const wxString strPath = m_filesDir.file("blank.q2d");
+    ASSERT_TRUE(store(m_dm, strPath));
+    ASSERT_TRUE(load(strPath));
+    EXPECT_EQ(CDocBuilder::render(*m_pLoaded), "{page1}left{Dog1} {Dog2}right{/page1}");
+}
+
 TEST_F(Q2DFileTest, LayoutHasPreambleAndPaddedEncryptedParts)
 {
     CDocBuilder::appendText(m_dm, "Hello world");
