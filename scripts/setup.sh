@@ -20,6 +20,7 @@ packages=(
   poppler-utils libgsf-1-dev
   libglib2.0-dev libx11-dev libxss-dev
   shared-mime-info desktop-file-utils dbus-daemon
+  python3-pycryptodome txt2pdbdoc
 )
 
 install_missing() {

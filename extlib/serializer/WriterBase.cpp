@@ -1,6 +1,7 @@
 #include "serializer/WriterBase.h"
 
 #include <wx/log.h>
+#include <wx/stream.h>
 #include <wx/xml/xml.h>
 
 CWriterBase::~CWriterBase() = default;
@@ -32,7 +33,7 @@ bool CFileWriter::doPreStore()
     closeOutputStream();
     if (!CWriterBase::doPreStore() || !m_outputFileName.IsOk())
         return false;
-    auto pOutput = std::make_unique<CSafeFileOutput>(m_outputFileName.GetFullPath());
+    auto pOutput = std::make_unique<CSafeFileOutput>(m_outputFileName.GetFullPath(), m_nNewFileMode);
     if (!pOutput->open())
         return false;
     m_pOutput = std::move(pOutput);
@@ -65,8 +66,13 @@ bool CXMLWriter::doStore()
         return false;
     wxXmlDocument doc;
     doc.SetRoot(pRoot);
+    // The document is written in many small pieces: gather them, so a
+    // long document is not one system call per tag.
+    wxBufferedOutputStream buffered(*m_pOutputStream, 1 << 16);
     // No indentation: added blanks would read back as text nodes.
-    return doc.Save(*m_pOutputStream, wxXML_NO_INDENTATION) && m_pOutputStream->IsOk();
+    const bool bSaved = doc.Save(buffered, wxXML_NO_INDENTATION);
+    buffered.Sync();
+    return bSaved && buffered.IsOk() && m_pOutputStream->IsOk();
 }
 
 bool CXMLWriter::storeAsXML(wxXmlNode* pParent)

@@ -37,6 +37,10 @@ public:
 
     bool doPreStore() override;
 
+    // The permissions a new output file gets (0600 for a private working
+    // file); -1, the default, gives what any new file of the user gets.
+    void setNewFileMode(int nNewFileMode) { m_nNewFileMode = nNewFileMode; }
+
 protected:
     bool finishStore(bool bStepsSucceeded) override;
     void closeOutputStream();
@@ -46,6 +50,7 @@ protected:
 
 private:
     std::unique_ptr<CSafeFileOutput> m_pOutput;
+    int m_nNewFileMode = -1;
 };
 
 // A writer of an XML file: doStore writes the element that
