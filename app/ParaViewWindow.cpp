@@ -297,8 +297,12 @@ void CParaViewWindow::onMouseCaptureLost(wxMouseCaptureLostEvent&)
 
 void CParaViewWindow::onLeftDoubleClick(wxMouseEvent& event)
 {
-    if (m_bHighlightMode)
+    // In highlight mode a quick second press is just a press: it may
+    // start a drag.
+    if (m_bHighlightMode) {
+        onLeftDown(event);
         return;
+    }
     const wxPoint pt = logicalPosition(event);
     m_screenRep.selectAt(pt.x, pt.y);
     Refresh(false);
