@@ -1,60 +1,59 @@
 #include "app/ParaViewLines.h"
 
+#include <algorithm>
+
 #include "velmodata/VelmoColours.h"
 
 namespace {
 const wxString kNoText;
 }  // namespace
 
-CLineData::CLineData(const CLineData& other)
-    : m_uiFlags(other.m_uiFlags),
-      m_uiKind(other.m_uiKind),
-      m_rect(other.m_rect),
-      m_pNode(other.m_pNode),
-      m_pText(other.m_pText),
-      m_pDirective(other.m_pDirective ? std::make_unique<CDirective>(*other.m_pDirective) : nullptr)
-{
-}
-
-CLineData& CLineData::operator=(const CLineData& other)
-{
-    if (this != &other) {
-        CLineData copy(other);
-        *this = std::move(copy);
-    }
-    return *this;
-}
-
 const wxString& CLineData::getText() const
 {
-    return m_pText ? *m_pText : kNoText;
+    return isKind(kDrawnKindsMask) && m_pPayload ? *static_cast<const wxString*>(m_pPayload) : kNoText;
 }
 
 const wxFont& CLineData::getFont() const
 {
-    return m_pDirective ? m_pDirective->m_font : wxNullFont;
-}
-
-void CLineData::setFont(const wxFont& font)
-{
-    directive().m_font = font;
+    if (isKind(eKindFont | eKindFontReset) && m_pPayload)
+        return static_cast<const CDirective*>(m_pPayload)->m_font;
+    return wxNullFont;
 }
 
 const wxColour& CLineData::getColour() const
 {
-    return m_pDirective ? m_pDirective->m_colour : CVelmoColours::kBlack;
+    if (isKind(eKindTextColour | eKindBackgroundColour) && m_pPayload)
+        return static_cast<const CDirective*>(m_pPayload)->m_colour;
+    return CVelmoColours::kBlack;
 }
 
-void CLineData::setColour(const wxColour& colour)
+void CLineData::setRect(const wxRect& rect)
 {
-    directive().m_colour = colour;
+    m_x = rect.x;
+    m_y = rect.y;
+    m_uiWidth = wxUint16(std::clamp(rect.width, 0, 0xFFFF));
+    m_uiHeight = wxUint16(std::clamp(rect.height, 0, 0xFFFF));
 }
 
-CLineData::CDirective& CLineData::directive()
+void CLineList::clear(bool bKeepRoom)
 {
-    if (!m_pDirective) {
-        m_pDirective = std::make_unique<CDirective>();
-        m_pDirective->m_colour = CVelmoColours::kBlack;
-    }
-    return *m_pDirective;
+    std::vector<CLineDataList>().swap(m_lines);
+    if (bKeepRoom)
+        m_records.clear();
+    else
+        std::vector<CLineData>().swap(m_records);
+    std::deque<wxString>().swap(m_texts);
+    std::deque<CLineData::CDirective>().swap(m_directives);
+}
+
+const wxString* CLineList::addText(const wxString& strText)
+{
+    m_texts.push_back(strText);
+    return &m_texts.back();
+}
+
+const CLineData::CDirective* CLineList::addDirective(const wxFont& font, const wxColour& colour)
+{
+    m_directives.push_back({font, colour});
+    return &m_directives.back();
 }

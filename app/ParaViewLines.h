@@ -1,15 +1,16 @@
 // The records of the paragraph view's layout: one placed record per word,
 // space, marker, separator or drawing directive, gathered into lines.
 //
-// A long book lays out into millions of records, so a record is small
-// and stored by value in its line: text records share their text with
-// every other record of the same text (the layout pools it), and only
-// the few directive records carry a font or a colour. Lines are stored by
-// value in the line list, top to bottom, so a line is found by its y in
-// logarithmic time and a record by scanning one line.
+// A long book lays out into millions of records, so a record is 32 bytes
+// and all of them lie by value in one vector of the line list. The text
+// of a text record, and the font or colour of a directive, lie once in
+// the line list's pools; records point at them. So a record (and a copy
+// of one) is valid as long as its line list stands, until the next
+// layout. Lines are runs of the vector, top to bottom, so a line is found
+// by its y in logarithmic time and a record by scanning one line.
 #pragma once
 
-#include <memory>
+#include <deque>
 #include <vector>
 
 #include <wx/colour.h>
@@ -47,18 +48,21 @@ public:
     static constexpr wxUint32 kDrawnKindsMask = eKindSpace | eKindWord | eKindNoteMarker | eKindDogearMarker |
                                                 eKindEndOfPage | eKindPageSeparator | eKindAssessmentSeparator |
                                                 eKindEmailItemSeparator | eKindHyperlink | eKindMailLink;
+    // Directives that carry a font or a colour.
+    static constexpr wxUint32 kStyledDirectivesMask =
+        eKindTextColour | eKindFont | eKindFontReset | eKindBackgroundColour;
 
     enum eFlag : wxUint32 { eFlagSelected = 0x1, eFlagLastTurboWord = 0x2, eFlagHighlighted = 0x4 };
 
-    // A space: kind 1, no flags, empty text, no font, black, empty
-    // rectangle, no node.
-    CLineData() = default;
-    explicit CLineData(wxUint32 uiKind) : m_uiKind(uiKind) {}
-    CLineData(const CLineData& other);
-    CLineData& operator=(const CLineData& other);
-    CLineData(CLineData&&) noexcept = default;
-    CLineData& operator=(CLineData&&) noexcept = default;
-    ~CLineData() = default;
+    // The font or colour of a directive, kept in the line list's pool.
+    struct CDirective {
+        wxFont m_font;
+        wxColour m_colour;
+    };
+
+    // A space: no flags, no text, empty rectangle, no node.
+    CLineData() : m_uiKind(eKindSpace), m_uiFlags(0) {}
+    explicit CLineData(wxUint32 uiKind) : m_uiKind(uiKind), m_uiFlags(0) {}
 
     wxUint32 getKind() const { return m_uiKind; }
     bool isKind(wxUint32 uiMask) const { return (m_uiKind & uiMask) != 0; }
@@ -70,21 +74,21 @@ public:
 
     // Empty for directives.
     const wxString& getText() const;
-    // Shares the text (the layout hands the same text to equal records).
-    void setText(const std::shared_ptr<const wxString>& pText) { m_pText = pText; }
-    void setText(const wxString& strText) { m_pText = std::make_shared<const wxString>(strText); }
+    // A text of the line list's pool (text kinds only).
+    void setText(const wxString* pText) { m_pPayload = pText; }
 
     // The font of a font record; wxNullFont for every other record.
     const wxFont& getFont() const;
-    void setFont(const wxFont& font);
     // The colour of a colour record; black for every other record.
     const wxColour& getColour() const;
-    void setColour(const wxColour& colour);
+    // A directive of the line list's pool (styled directives only).
+    void setDirective(const CDirective* pDirective) { m_pPayload = pDirective; }
 
     // Where the text is drawn, in layout coordinates (y from the top of
     // the document).
-    const wxRect& getRect() const { return m_rect; }
-    void setRect(const wxRect& rect) { m_rect = rect; }
+    wxRect getRect() const { return wxRect(m_x, m_y, m_uiWidth, m_uiHeight); }
+    // Widths and heights beyond 65535 pixels are cut there.
+    void setRect(const wxRect& rect);
 
     // The document item the record stands for (not owned); NULL for
     // directives and for the space before a marker.
@@ -92,53 +96,99 @@ public:
     void setNode(wxCDataInfoListNode* pNode) { m_pNode = pNode; }
 
 private:
-    // Font and colour, only on directive records.
-    struct CDirective {
-        wxFont m_font;
-        wxColour m_colour;
-    };
-    CDirective& directive();
-
-    wxUint32 m_uiFlags = 0;
-    wxUint32 m_uiKind = eKindSpace;
-    wxRect m_rect;
+    wxUint32 m_uiKind : 24;
+    wxUint32 m_uiFlags : 8;
+    wxInt32 m_x = 0;
+    wxInt32 m_y = 0;
+    wxUint16 m_uiWidth = 0;
+    wxUint16 m_uiHeight = 0;
     wxCDataInfoListNode* m_pNode = NULL;
-    std::shared_ptr<const wxString> m_pText;
-    std::unique_ptr<CDirective> m_pDirective;
+    // The text of a text record or the directive of a styled directive.
+    const void* m_pPayload = NULL;
 };
 
-// One line: its records, left to right, and its rectangle.
+// A run of records, left to right: the records of one line.
+template <typename TRecord>
+class CLineRecords {
+public:
+    CLineRecords(TRecord* pBegin, TRecord* pEnd) : m_pBegin(pBegin), m_pEnd(pEnd) {}
+    TRecord* begin() const { return m_pBegin; }
+    TRecord* end() const { return m_pEnd; }
+    size_t size() const { return size_t(m_pEnd - m_pBegin); }
+    bool empty() const { return m_pBegin == m_pEnd; }
+    TRecord& operator[](size_t n) const { return m_pBegin[n]; }
+    TRecord& back() const { return m_pEnd[-1]; }
+
+private:
+    TRecord* m_pBegin;
+    TRecord* m_pEnd;
+};
+
+// One line: its records, left to right, and its rectangle. The records
+// themselves lie in the line list's one vector (a line per allocation
+// would cost more than the layout itself on a long document).
 class CLineDataList {
 public:
     CLineDataList() = default;
+    CLineDataList(std::vector<CLineData>* pRecords, size_t nFirst, size_t nCount, const wxRect& rect)
+        : m_pRecords(pRecords), m_nFirst(nFirst), m_nCount(nCount), m_rect(rect) {}
 
-    std::vector<CLineData>& records() { return m_records; }
-    const std::vector<CLineData>& records() const { return m_records; }
-    bool isEmpty() const { return m_records.empty(); }
-    size_t getCount() const { return m_records.size(); }
+    CLineRecords<CLineData> records() { return {data(), data() + m_nCount}; }
+    CLineRecords<const CLineData> records() const { return {data(), data() + m_nCount}; }
+    bool isEmpty() const { return m_nCount == 0; }
+    size_t getCount() const { return m_nCount; }
+    // The index of the line's first record in the line list's records.
+    size_t getFirst() const { return m_nFirst; }
 
     int getLineHeight() const { return m_rect.height; }
     const wxRect& getLineRect() const { return m_rect; }
     void setLineRect(const wxRect& rect) { m_rect = rect; }
 
 private:
-    std::vector<CLineData> m_records;
+    CLineData* data() const { return m_pRecords ? m_pRecords->data() + m_nFirst : NULL; }
+
+    std::vector<CLineData>* m_pRecords = NULL;
+    size_t m_nFirst = 0;
+    size_t m_nCount = 0;
     wxRect m_rect;
 };
 
 // The laid-out document, top to bottom, and the layout rectangle.
 class CLineList {
 public:
+    CLineList() = default;
+    // Lines point into the list's own records.
+    CLineList(const CLineList&) = delete;
+    CLineList& operator=(const CLineList&) = delete;
+
     std::vector<CLineDataList>& lines() { return m_lines; }
     const std::vector<CLineDataList>& lines() const { return m_lines; }
     size_t getCount() const { return m_lines.size(); }
     bool isEmpty() const { return m_lines.empty(); }
-    void clear() { std::vector<CLineDataList>().swap(m_lines); }
+    // No lines, records or pools. With bKeepRoom the room of the records
+    // stays for the next layout (fresh memory is slow to touch).
+    void clear(bool bKeepRoom = false);
+
+    // Pools the records point into; entries stay put until clear.
+    const wxString* addText(const wxString& strText);
+    const CLineData::CDirective* addDirective(const wxFont& font, const wxColour& colour);
+
+    // Every record of every line (and of the line being built), in order.
+    std::vector<CLineData>& records() { return m_records; }
+    const std::vector<CLineData>& records() const { return m_records; }
+    // Ends a line with the records from nFirst to the end.
+    void appendLine(size_t nFirst, const wxRect& rect)
+    {
+        m_lines.emplace_back(&m_records, nFirst, m_records.size() - nFirst, rect);
+    }
 
     const wxRect& getLayoutRect() const { return m_rect; }
     void setLayoutRect(const wxRect& rect) { m_rect = rect; }
 
 private:
+    std::vector<CLineData> m_records;
     std::vector<CLineDataList> m_lines;
+    std::deque<wxString> m_texts;
+    std::deque<CLineData::CDirective> m_directives;
     wxRect m_rect;
 };

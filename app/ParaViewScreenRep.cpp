@@ -53,7 +53,13 @@ bool CParaViewScreenRep::setParaFont(const wxFont& font)
 
 void CParaViewScreenRep::clearLines()
 {
+    clearLinesKeepingRoom();
     m_lines.clear();
+}
+
+void CParaViewScreenRep::clearLinesKeepingRoom()
+{
+    m_lines.clear(true);
     m_directives.clear();
     m_posSelected = CRecordPos();
     m_posLastTurboWord = CRecordPos();
@@ -75,17 +81,28 @@ void CParaViewScreenRep::setLayoutRect(int x, int y, int iWidth, int iHeight)
 
 bool CParaViewScreenRep::buildLines(CParaViewDevice& device)
 {
-    clearLines();
+    // Room for about one record per item; the room of the last layout is
+    // kept unless it is far too big.
+    const size_t nItems = m_pDataManager ? m_pDataManager->getDataSize() : 0;
+    const size_t nRoom = nItems + nItems / 16 + 64;
+    if (m_lines.records().capacity() > 2 * nRoom + 4096)
+        clearLines();
+    else
+        clearLinesKeepingRoom();
+    m_lines.records().reserve(nRoom);
     m_pMeasuringDevice = &device;
-    m_workingLine = CLineDataList();
+    m_nLineFirst = 0;
     m_x = 0;
     m_y = 0;
     m_bInHighlight = false;
     m_builderColours.assign(1, CVelmoColours::kBlack);
     m_previousStyle = CStyleInfo();
     m_bWordFontBold = false;
-    for (CExtentCache& cache : m_extentCaches)
-        cache.clear();
+    for (int i = 0; i < kNumFontSlots; ++i) {
+        m_extentCaches[i].clear();
+        m_fontMetrics[i] = CFontMetrics();
+    }
+    m_extentCaches[eFontNormal].reserve(8192);
 
     appendColourRecord(CLineData::eKindTextColour, CVelmoColours::kBlack);
     appendFontRecord(eFontNormal, CLineData::eKindFont);
@@ -97,10 +114,12 @@ bool CParaViewScreenRep::buildLines(CParaViewDevice& device)
     endLine();
 
     m_pMeasuringDevice = NULL;
-    // The records share their texts with the pool; the pool itself is
-    // only needed while building.
-    for (CExtentCache& cache : m_extentCaches)
-        CExtentCache().swap(cache);
+    // The texts stay in the line list's pool; the caches that find them
+    // are only needed while building.
+    for (int i = 0; i < kNumFontSlots; ++i) {
+        CExtentCache().swap(m_extentCaches[i]);
+        m_fontMetrics[i] = CFontMetrics();
+    }
     return true;
 }
 
@@ -112,7 +131,7 @@ void CParaViewScreenRep::handleItem(wxCDataInfoListNode* pNode)
         handleWord(pNode);
         break;
     case eDITSpace:
-        placeRecord(CLineData::eKindSpace, kSpaceText, pNode);
+        placeSpace(pNode);
         break;
     case eDITNewline:
         endLine();
@@ -168,7 +187,7 @@ void CParaViewScreenRep::handleWord(wxCDataInfoListNode* pNode)
         appendFontRecord(m_bWordFontBold ? eFontBold : eFontNormal, CLineData::eKindFont);
     }
     m_previousStyle = style;
-    placeRecord(CLineData::eKindWord, word.getWord(), pNode);
+    placeRecord(CLineData::eKindWord, measure(word.getWord()), pNode);
 }
 
 void CParaViewScreenRep::handleLink(wxCDataInfoListNode* pNode)
@@ -226,7 +245,7 @@ void CParaViewScreenRep::handlePage(wxCDataInfoListNode* pNode)
         endLine();
         endLine();
     } else if (pPage->getType() == CPageInfo::eEndPage) {
-        placeRecord(CLineData::eKindEndOfPage, wxString(), pNode);
+        placeRecord(CLineData::eKindEndOfPage, measure(wxString()), pNode);
     }
 }
 
@@ -234,11 +253,11 @@ void CParaViewScreenRep::addNoteMarker(wxCDataInfoListNode* pNode, const wxColou
                                        const char* pszPrefix, wxUint32 uiKind)
 {
     const auto& ref = static_cast<const CDITSize_tRefBase&>(*pNode->GetData());
-    placeRecord(CLineData::eKindSpace, kSpaceText, NULL);
+    placeSpace(NULL);
     appendColourRecord(CLineData::eKindBackgroundColour, background);
     appendFontRecord(eFontMarker, CLineData::eKindFont);
     appendColourRecord(CLineData::eKindTextColour, CVelmoColours::kBlack);
-    placeRecord(uiKind, wxString::Format(kNoteMarkerFormat, pszPrefix, (unsigned long)ref.getValue()), pNode);
+    placeRecord(uiKind, measure(wxString::Format(kNoteMarkerFormat, pszPrefix, (unsigned long)ref.getValue())), pNode);
     appendDirective(CLineData::eKindTextColourEnd);
     appendWordFontRecord();
     appendDirective(CLineData::eKindBackgroundColourEnd);
@@ -250,11 +269,11 @@ void CParaViewScreenRep::addRightAlignedSeparator(wxCDataInfoListNode* pNode, co
     appendFontRecord(eFontSeparator, CLineData::eKindFont);
     appendColourRecord(CLineData::eKindBackgroundColour, CVelmoColours::kWhite);
     appendColourRecord(CLineData::eKindTextColour, CVelmoColours::kBlack);
-    const int iWidth = measure(strText).m_iWidth;
+    const CExtent& extent = measure(strText);
     // Ends at the right margin; a text wider than the space between the
     // margins starts at the left one.
-    m_x = std::max(0, getLayoutRect().width - 2 * m_iMargin - iWidth);
-    placeRecord(uiKind, strText, pNode);
+    m_x = std::max(0, getLayoutRect().width - 2 * m_iMargin - extent.m_iWidth);
+    placeRecord(uiKind, extent, pNode);
     appendDirective(CLineData::eKindTextColourEnd);
     appendDirective(CLineData::eKindBackgroundColourEnd);
     appendWordFontRecord();
@@ -265,7 +284,7 @@ void CParaViewScreenRep::addAssessmentSeparator(wxCDataInfoListNode* pNode)
     endLine();
     appendFontRecord(eFontSeparator, CLineData::eKindFont);
     appendColourRecord(CLineData::eKindBackgroundColour, CVelmoColours::kWhite);
-    placeRecord(CLineData::eKindAssessmentSeparator, kAssessmentSeparatorText, pNode);
+    placeRecord(CLineData::eKindAssessmentSeparator, measure(kAssessmentSeparatorText), pNode);
     endLine();
     endLine();
     appendDirective(CLineData::eKindBackgroundColourEnd);
@@ -276,24 +295,33 @@ void CParaViewScreenRep::addLinkText(wxCDataInfoListNode* pNode, const wxString&
 {
     appendFontRecord(eFontMarker, CLineData::eKindFont);
     appendColourRecord(CLineData::eKindTextColour, CVelmoColours::kBlue);
-    placeRecord(uiKind, strShown, pNode);
+    placeRecord(uiKind, measure(strShown), pNode);
     appendDirective(CLineData::eKindTextColourEnd);
     appendWordFontRecord();
 }
 
 void CParaViewScreenRep::updateLineMetrics(bool bForce)
 {
-    int iCharWidth = 0;
-    int iHeight = 0;
-    for (const char* pszSample : {"A", "H", "j", "g"}) {
-        const CExtent& extent = measure(pszSample);
-        iCharWidth = std::max(iCharWidth, extent.m_iWidth);
-        iHeight = std::max(iHeight, extent.m_iHeight + extent.m_iLeading);
+    const CFontMetrics& metrics = currentFontMetrics();
+    if (bForce || metrics.m_iLineHeight > m_iLineHeight) {
+        m_iCharWidth = metrics.m_iCharWidth;
+        m_iLineHeight = metrics.m_iLineHeight;
     }
-    if (bForce || iHeight > m_iLineHeight) {
-        m_iCharWidth = iCharWidth;
-        m_iLineHeight = iHeight;
+}
+
+const CParaViewScreenRep::CFontMetrics& CParaViewScreenRep::currentFontMetrics()
+{
+    CFontMetrics& metrics = m_fontMetrics[m_eCurrentFont];
+    if (!metrics.m_bValid) {
+        for (const char* pszSample : {"A", "H", "j", "g"}) {
+            const CExtent& extent = measure(pszSample);
+            metrics.m_iCharWidth = std::max(metrics.m_iCharWidth, extent.m_iWidth);
+            metrics.m_iLineHeight = std::max(metrics.m_iLineHeight, extent.m_iHeight + extent.m_iLeading);
+        }
+        metrics.m_pSpace = &measure(kSpaceText);
+        metrics.m_bValid = true;
     }
+    return metrics;
 }
 
 void CParaViewScreenRep::appendFontRecord(eFontSlot eSlot, wxUint32 uiKind)
@@ -302,11 +330,11 @@ void CParaViewScreenRep::appendFontRecord(eFontSlot eSlot, wxUint32 uiKind)
     const wxFont* apFonts[kNumFontSlots] = {&m_fontNormal, &m_fontBold, &m_fontMarker, &m_fontSeparator};
     m_eCurrentFont = eSlot;
     m_pMeasuringDevice->setFont(*apFonts[eSlot]);
-    updateLineMetrics(m_workingLine.isEmpty());
+    updateLineMetrics(isWorkingLineEmpty());
     CLineData record(uiKind);
-    record.setFont(*apFonts[eSlot]);
-    m_directives.push_back({m_lines.getCount(), m_workingLine.getCount(), true});
-    m_workingLine.records().push_back(std::move(record));
+    record.setDirective(m_lines.addDirective(*apFonts[eSlot], CVelmoColours::kBlack));
+    m_directives.push_back({m_lines.getCount(), workingLineCount(), true});
+    m_lines.records().push_back(std::move(record));
 }
 
 void CParaViewScreenRep::appendWordFontRecord()
@@ -320,15 +348,25 @@ void CParaViewScreenRep::appendWordFontRecord()
 void CParaViewScreenRep::appendColourRecord(wxUint32 uiKind, const wxColour& colour)
 {
     CLineData record(uiKind);
-    record.setColour(colour);
-    m_directives.push_back({m_lines.getCount(), m_workingLine.getCount(), true});
-    m_workingLine.records().push_back(std::move(record));
+    record.setDirective(m_lines.addDirective(wxNullFont, colour));
+    m_directives.push_back({m_lines.getCount(), workingLineCount(), true});
+    m_lines.records().push_back(std::move(record));
 }
 
 void CParaViewScreenRep::appendDirective(wxUint32 uiKind)
 {
-    m_directives.push_back({m_lines.getCount(), m_workingLine.getCount(), true});
-    m_workingLine.records().emplace_back(uiKind);
+    m_directives.push_back({m_lines.getCount(), workingLineCount(), true});
+    m_lines.records().emplace_back(uiKind);
+}
+
+size_t CParaViewScreenRep::CTextHash::operator()(const wxString& str) const
+{
+    size_t nHash = 14695981039346656037ull;
+    for (const wchar_t* p = str.wc_str(); *p; ++p) {
+        nHash ^= size_t(*p);
+        nHash *= 1099511628211ull;
+    }
+    return nHash;
 }
 
 const CParaViewScreenRep::CExtent& CParaViewScreenRep::measure(const wxString& strText)
@@ -338,15 +376,19 @@ const CParaViewScreenRep::CExtent& CParaViewScreenRep::measure(const wxString& s
     if (it == cache.end()) {
         CExtent extent;
         m_pMeasuringDevice->getTextExtent(strText, extent.m_iWidth, extent.m_iHeight, extent.m_iLeading);
-        extent.m_pText = std::make_shared<const wxString>(strText);
+        extent.m_pText = m_lines.addText(strText);
         it = cache.emplace(strText, std::move(extent)).first;
     }
     return it->second;
 }
 
-void CParaViewScreenRep::placeRecord(wxUint32 uiKind, const wxString& strText, wxCDataInfoListNode* pNode)
+void CParaViewScreenRep::placeSpace(wxCDataInfoListNode* pNode)
 {
-    const CExtent& extent = measure(strText);
+    placeRecord(CLineData::eKindSpace, *currentFontMetrics().m_pSpace, pNode);
+}
+
+void CParaViewScreenRep::placeRecord(wxUint32 uiKind, const CExtent& extent, wxCDataInfoListNode* pNode)
+{
     const int iLayoutWidth = getLayoutRect().width;
     if (m_x + extent.m_iWidth + 2 * m_iMargin > iLayoutWidth) {
         if (uiKind == CLineData::eKindSpace)
@@ -359,15 +401,14 @@ void CParaViewScreenRep::placeRecord(wxUint32 uiKind, const wxString& strText, w
     record.setNode(pNode);
     if (m_bInHighlight && (uiKind & kTextRecordKinds))
         record.setFlag(CLineData::eFlagHighlighted, true);
-    m_workingLine.records().push_back(std::move(record));
+    m_lines.records().push_back(std::move(record));
     m_x += extent.m_iWidth;
 }
 
 void CParaViewScreenRep::endLine()
 {
-    m_workingLine.setLineRect(wxRect(m_iMargin, m_y, std::max(m_x, 1), m_iLineHeight));
-    m_lines.lines().push_back(std::move(m_workingLine));
-    m_workingLine = CLineDataList();
+    m_lines.appendLine(m_nLineFirst, wxRect(m_iMargin, m_y, std::max(m_x, 1), m_iLineHeight));
+    m_nLineFirst = m_lines.records().size();
     m_x = 0;
     m_y += m_iLineHeight;
     updateLineMetrics(true);
@@ -435,6 +476,11 @@ bool isLineVisible(const wxRect& line, int iTop, int iHeight)
 
 bool CParaViewScreenRep::paintLines(CParaViewDevice& device, int iTop, int iHeight)
 {
+    return paintLines(device, iTop, iHeight, iTop, iTop + iHeight);
+}
+
+bool CParaViewScreenRep::paintLines(CParaViewDevice& device, int iTop, int iHeight, int iClipTop, int iClipBottom)
+{
     device.setTextForeground(CVelmoColours::kBlack);
     device.setTextBackground(CVelmoColours::kWhite);
     device.setBackgroundModeSolid(true);
@@ -455,17 +501,19 @@ bool CParaViewScreenRep::paintLines(CParaViewDevice& device, int iTop, int iHeig
         const CLineDataList& line = lines[nLine];
         if (line.getLineRect().y >= iTop + iHeight)
             break;
-        const bool bVisible = isLineVisible(line.getLineRect(), iTop, iHeight);
+        const wxRect& rect = line.getLineRect();
+        const bool bVisible = isLineVisible(rect, iTop, iHeight);
         if (bVisible) {
             if (!m_bVisibleLinesValid)
                 m_nFirstVisibleLine = nLine;
             m_nLastVisibleLine = nLine;
             m_bVisibleLinesValid = true;
         }
+        const bool bDrawn = bVisible && rect.y < iClipBottom && rect.y + rect.height > iClipTop;
         for (const CLineData& record : line.records()) {
             if (state.apply(device, record))
                 continue;
-            if (bVisible && record.isKind(CLineData::kDrawnKindsMask))
+            if (bDrawn && record.isKind(CLineData::kDrawnKindsMask))
                 drawRecord(device, record, state.m_text.back(), state.m_back.back());
         }
     }
@@ -552,7 +600,7 @@ bool CParaViewScreenRep::findRecordAt(int x, int y, CRecordPos& pos) const
     if (m_lines.isEmpty())
         return false;
     const size_t nLine = findLineIndexAt(y);
-    const std::vector<CLineData>& records = m_lines.lines()[nLine].records();
+    const auto records = m_lines.lines()[nLine].records();
     for (size_t n = 0; n < records.size(); ++n) {
         if (records[n].isKind(CLineData::kDrawnKindsMask) && records[n].getRect().Contains(x, y)) {
             pos = CRecordPos{nLine, n, true};
@@ -568,7 +616,7 @@ bool CParaViewScreenRep::findRecordForNode(const wxCDataInfoListNode* pNode, CRe
         return false;
     const std::vector<CLineDataList>& lines = m_lines.lines();
     for (size_t nLine = 0; nLine < lines.size(); ++nLine) {
-        const std::vector<CLineData>& records = lines[nLine].records();
+        const auto records = lines[nLine].records();
         for (size_t n = 0; n < records.size(); ++n) {
             if (records[n].getNode() == pNode) {
                 pos = CRecordPos{nLine, n, true};
@@ -583,7 +631,7 @@ const CLineData* CParaViewScreenRep::recordAt(const CRecordPos& pos) const
 {
     if (!pos.m_bValid || pos.m_nLine >= m_lines.getCount())
         return NULL;
-    const std::vector<CLineData>& records = m_lines.lines()[pos.m_nLine].records();
+    const auto records = m_lines.lines()[pos.m_nLine].records();
     return pos.m_nRecord < records.size() ? &records[pos.m_nRecord] : NULL;
 }
 
@@ -732,7 +780,7 @@ bool CParaViewScreenRep::findFirstTextRecordFrom(size_t nLine, size_t nRecord, C
 {
     const std::vector<CLineDataList>& lines = m_lines.lines();
     for (; nLine < lines.size(); ++nLine, nRecord = 0) {
-        const std::vector<CLineData>& records = lines[nLine].records();
+        const auto records = lines[nLine].records();
         for (size_t n = nRecord; n < records.size(); ++n) {
             if (records[n].isKind(kTextRecordKinds) && records[n].getNode()) {
                 pos = CRecordPos{nLine, n, true};
@@ -749,7 +797,7 @@ bool CParaViewScreenRep::findLastTextRecordFrom(size_t nLine, size_t nRecord, CR
     if (nLine >= lines.size())
         return false;
     for (;;) {
-        const std::vector<CLineData>& records = lines[nLine].records();
+        const auto records = lines[nLine].records();
         for (size_t n = std::min(nRecord, records.size()); n-- > 0;) {
             if (records[n].isKind(kTextRecordKinds) && records[n].getNode()) {
                 pos = CRecordPos{nLine, n, true};
@@ -821,7 +869,7 @@ void CParaViewScreenRep::refreshHighlightFlags(const CRecordPos& first, const CR
     bool bOn = false;
     bool bFound = false;
     for (size_t nLine = first.m_nLine + 1; !bFound && nLine-- > 0;) {
-        const std::vector<CLineData>& records = lines[nLine].records();
+        const auto records = lines[nLine].records();
         for (size_t n = nLine == first.m_nLine ? first.m_nRecord : records.size(); n-- > 0;) {
             if (records[n].getKind() == CLineData::eKindWord && records[n].getNode()) {
                 bOn = isHighlightedWord(records[n]);
@@ -833,7 +881,7 @@ void CParaViewScreenRep::refreshHighlightFlags(const CRecordPos& first, const CR
 
     bool bPastLast = false;
     for (size_t nLine = first.m_nLine; nLine < lines.size(); ++nLine) {
-        std::vector<CLineData>& records = lines[nLine].records();
+        const auto records = lines[nLine].records();
         for (size_t n = nLine == first.m_nLine ? first.m_nRecord : 0; n < records.size(); ++n) {
             CLineData& record = records[n];
             if (record.getKind() == CLineData::eKindWord && record.getNode()) {

@@ -13,7 +13,6 @@
 // next hit test (painting reads only the records' own copies of texts).
 #pragma once
 
-#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -89,6 +88,10 @@ public:
     // lines above are not walked record by record, only their colour and
     // font directives are applied. True.
     bool paintLines(CParaViewDevice& device, int iTop, int iHeight);
+    // The same, drawing only the lines that reach into the band
+    // [iClipTop, iClipBottom) of the layout: the part of the window that
+    // needs painting (after a scroll, the strip that came into view).
+    bool paintLines(CParaViewDevice& device, int iTop, int iHeight, int iClipTop, int iClipBottom);
     // The lines of the last paint; false before any paint shows a line.
     bool getVisibleLines(size_t& nFirst, size_t& nLast) const;
 
@@ -144,12 +147,27 @@ private:
         int m_iWidth = 0;
         int m_iHeight = 0;
         int m_iLeading = 0;
-        std::shared_ptr<const wxString> m_pText;
+        // The text in the line list's pool.
+        const wxString* m_pText = NULL;
     };
-    using CExtentCache = std::unordered_map<wxString, CExtent, wxStringHash, wxStringEqual>;
+    // FNV-1a over the characters. Not noexcept, so that the map keeps
+    // each key's hash and a lookup compares no more than it must.
+    struct CTextHash {
+        size_t operator()(const wxString& str) const;
+    };
+    using CExtentCache = std::unordered_map<wxString, CExtent, CTextHash>;
     enum eFontSlot { eFontNormal = 0, eFontBold, eFontMarker, eFontSeparator, kNumFontSlots };
+    // What one font measures for the line metrics and a space.
+    struct CFontMetrics {
+        bool m_bValid = false;
+        int m_iCharWidth = 0;
+        int m_iLineHeight = 0;
+        const CExtent* m_pSpace = NULL;
+    };
 
     // ---- Building (ParaViewScreenRep.cpp).
+    // clearLines, keeping the records' room for the next layout.
+    void clearLinesKeepingRoom();
     void handleItem(wxCDataInfoListNode* pNode);
     void handleWord(wxCDataInfoListNode* pNode);
     void handleLink(wxCDataInfoListNode* pNode);
@@ -167,10 +185,15 @@ private:
     void appendWordFontRecord();
     void appendColourRecord(wxUint32 uiKind, const wxColour& colour);
     void appendDirective(wxUint32 uiKind);
-    // Measures (once per text and font) and places a text record.
-    void placeRecord(wxUint32 uiKind, const wxString& strText, wxCDataInfoListNode* pNode);
+    // Places a text record measured with measure().
+    void placeRecord(wxUint32 uiKind, const CExtent& extent, wxCDataInfoListNode* pNode);
+    void placeSpace(wxCDataInfoListNode* pNode);
+    // Measures a text once per font and build; the extent stays put.
     const CExtent& measure(const wxString& strText);
+    const CFontMetrics& currentFontMetrics();
     void endLine();
+    bool isWorkingLineEmpty() const { return m_lines.records().size() == m_nLineFirst; }
+    size_t workingLineCount() const { return m_lines.records().size() - m_nLineFirst; }
 
     // ---- Marks and painting.
     CLineData* mutableRecordAt(const CRecordPos& pos);
@@ -205,8 +228,9 @@ private:
     size_t m_nLastVisibleLine = 0;
     bool m_bVisibleLinesValid = false;
 
-    // State of one build.
-    CLineDataList m_workingLine;
+    // State of one build. The line being built is the records from
+    // m_nLineFirst to the end.
+    size_t m_nLineFirst = 0;
     int m_x = 0;
     int m_y = 0;
     std::vector<wxColour> m_builderColours;
@@ -214,6 +238,7 @@ private:
     eFontSlot m_eCurrentFont = eFontNormal;
     bool m_bWordFontBold = false;
     CExtentCache m_extentCaches[kNumFontSlots];
+    CFontMetrics m_fontMetrics[kNumFontSlots];
     // Every directive record, in order, so that a paint applies those
     // above the window without walking the records there.
     std::vector<CRecordPos> m_directives;

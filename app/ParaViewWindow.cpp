@@ -215,9 +215,14 @@ void CParaViewWindow::OnDraw(wxDC& dc)
 {
     const int iTop = CalcUnscrolledPosition(wxPoint(0, 0)).y;
     const int iHeight = GetClientSize().y;
+    // Only the lines in the part to be painted are drawn: after a scroll
+    // the toolkit moves what was shown and asks for the new strip alone.
+    const wxRect update = GetUpdateRegion().GetBox();
+    const int iClipTop = update.IsEmpty() ? iTop : iTop + update.y;
+    const int iClipBottom = update.IsEmpty() ? iTop + iHeight : iTop + update.y + update.height;
     dc.SetBackground(wxBrush(CVelmoColours::kWhite));
     CParaViewDCDevice device(dc);
-    m_screenRep.paintLines(device, iTop, iHeight);
+    m_screenRep.paintLines(device, iTop, iHeight, iClipTop, iClipBottom);
     if (CViewFrameServices* pServices = frameServices())
         pServices->updateProgressInfo();
 }

@@ -251,7 +251,7 @@ TEST_F(ParaViewLayoutTest, NoteAndDogearMarkersShowTheirNumberOnTheirColour)
         wxCDataInfoListNode* pMarker = addItem(c.pItem);
         layout(1000, 10);
         ASSERT_EQ(m_rep.getLineCount(), 1u) << c.pszText;
-        const std::vector<CLineData>& records = lines()[0].records();
+        const auto records = lines()[0].records();
         // colour, font, "word", then the marker's records.
         ASSERT_EQ(records.size(), 11u) << c.pszText;
         EXPECT_EQ(kindsOfLine(0), (std::vector<wxUint32>{
@@ -634,6 +634,16 @@ TEST_F(ParaViewLayoutTest, PaintingDrawsOnlyTheVisibleLinesWithTheColoursInForce
     EXPECT_EQ(m_device.m_draws.front().m_iPointSize, 12) << "the font set above the window";
     EXPECT_EQ(m_device.m_nClears, 1u);
     EXPECT_TRUE(m_device.m_bSolid);
+
+    // Only the band that needs painting is drawn; the visible lines are
+    // still the window's.
+    m_rep.paintLines(m_device, 800, 80, 832, 848);
+    ASSERT_EQ(m_device.m_draws.size(), 1u);
+    EXPECT_EQ(m_device.m_draws.front().m_strText, "w52");
+    EXPECT_EQ(m_device.m_draws.front().m_text, red);
+    ASSERT_TRUE(m_rep.getVisibleLines(nFirst, nLast));
+    EXPECT_EQ(nFirst, 50u);
+    EXPECT_EQ(nLast, 54u);
 
     // A line whose last pixel row is the window's top is not visible.
     m_rep.paintLines(m_device, 800 + 15, 16);
