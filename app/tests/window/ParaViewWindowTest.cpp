@@ -4,6 +4,7 @@
 // commands, and stopped into by the engine's events.
 #include <gtest/gtest.h>
 
+#include <wx/timer.h>
 #include <wx/uiaction.h>
 
 #include "MessageRecorder.h"
@@ -463,6 +464,25 @@ TEST_F(ParaViewWindowTest, ContextCommandsAddAndRemoveNotesAndDogears)
     command(CParaViewWindow::eCmdRemoveUserNote);
     EXPECT_EQ(CDocBuilder::render(m_dm), "{page1}one two three.\n{/page1}");
     EXPECT_FALSE(rep().findRecordForNode(pNote, pos));
+}
+
+TEST_F(ParaViewWindowTest, TheContextMenuOffersItsCommandsAtTheSelection)
+{
+    openText("one two three.\n");
+    click(screenPointOf(word("three.")));
+    ASSERT_EQ(selectedNode(), word("three."));
+    // While the menu is up (it runs its own loop), pick its second item,
+    // "New Dog-ear", with the keyboard.
+    wxTimer picker;
+    picker.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+        m_sim.Char(WXK_DOWN);
+        m_sim.Char(WXK_DOWN);
+        m_sim.Char(WXK_RETURN);
+    });
+    picker.StartOnce(400);
+    m_sim.MouseClick(wxMOUSE_BTN_RIGHT);
+    ASSERT_TRUE(waitFor([this] { return m_dm.getDogearManager()->getModifiedFlag(); }, 4000));
+    EXPECT_EQ(CDocBuilder::render(m_dm), "{page1}one two three.{Dog1}\n{/page1}");
 }
 
 TEST_F(ParaViewWindowTest, TheDebugEventShowsItsMessage)
