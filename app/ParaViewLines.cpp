@@ -1,12 +1,45 @@
 #include "app/ParaViewLines.h"
 
 #include <algorithm>
+#include <new>
+
+#include <sys/mman.h>
 
 #include "velmodata/VelmoColours.h"
 
 namespace {
 const wxString kNoText;
+constexpr size_t kLargeBlockBytes = size_t(4) << 20;
+constexpr size_t kHugePageBytes = size_t(2) << 20;
+
+size_t mappedSize(size_t nBytes)
+{
+    return (nBytes + kHugePageBytes - 1) & ~(kHugePageBytes - 1);
+}
 }  // namespace
+
+void* allocateLineRecordBlock(size_t nBytes)
+{
+    if (nBytes < kLargeBlockBytes)
+        return ::operator new(nBytes);
+    void* pBlock = mmap(NULL, mappedSize(nBytes), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (pBlock == MAP_FAILED)
+        throw std::bad_alloc();
+#ifdef MADV_HUGEPAGE
+    madvise(pBlock, mappedSize(nBytes), MADV_HUGEPAGE);
+#endif
+    return pBlock;
+}
+
+void freeLineRecordBlock(void* pBlock, size_t nBytes)
+{
+    if (!pBlock)
+        return;
+    if (nBytes < kLargeBlockBytes)
+        ::operator delete(pBlock);
+    else
+        munmap(pBlock, mappedSize(nBytes));
+}
 
 const wxString& CLineData::getText() const
 {
@@ -37,11 +70,11 @@ void CLineData::setRect(const wxRect& rect)
 
 void CLineList::clear(bool bKeepRoom)
 {
-    std::vector<CLineDataList>().swap(m_lines);
+    CLineVector().swap(m_lines);
     if (bKeepRoom)
         m_records.clear();
     else
-        std::vector<CLineData>().swap(m_records);
+        CLineRecordVector().swap(m_records);
     std::deque<wxString>().swap(m_texts);
     std::deque<CLineData::CDirective>().swap(m_directives);
 }

@@ -107,6 +107,32 @@ private:
     const void* m_pPayload = NULL;
 };
 
+// Memory for the records of a long document. A book's layout fills tens
+// of megabytes of fresh memory at once, and having the kernel fault it in
+// a small page at a time costs more than the layout itself; blocks of
+// 4 MiB and more are therefore mapped on their own and offered huge pages.
+void* allocateLineRecordBlock(size_t nBytes);
+void freeLineRecordBlock(void* pBlock, size_t nBytes);
+
+template <typename T>
+struct CLineRecordAllocator {
+    using value_type = T;
+    CLineRecordAllocator() = default;
+    template <typename U>
+    CLineRecordAllocator(const CLineRecordAllocator<U>&) {}
+    T* allocate(size_t n) { return static_cast<T*>(allocateLineRecordBlock(n * sizeof(T))); }
+    void deallocate(T* p, size_t n) { freeLineRecordBlock(p, n * sizeof(T)); }
+    template <typename U>
+    bool operator==(const CLineRecordAllocator<U>&) const { return true; }
+    template <typename U>
+    bool operator!=(const CLineRecordAllocator<U>&) const { return false; }
+};
+
+using CLineRecordVector = std::vector<CLineData, CLineRecordAllocator<CLineData>>;
+
+class CLineDataList;
+using CLineVector = std::vector<CLineDataList, CLineRecordAllocator<CLineDataList>>;
+
 // A run of records, left to right: the records of one line.
 template <typename TRecord>
 class CLineRecords {
@@ -130,7 +156,7 @@ private:
 class CLineDataList {
 public:
     CLineDataList() = default;
-    CLineDataList(std::vector<CLineData>* pRecords, size_t nFirst, size_t nCount, const wxRect& rect)
+    CLineDataList(CLineRecordVector* pRecords, size_t nFirst, size_t nCount, const wxRect& rect)
         : m_pRecords(pRecords), m_nFirst(nFirst), m_nCount(nCount), m_rect(rect) {}
 
     CLineRecords<CLineData> records() { return {data(), data() + m_nCount}; }
@@ -147,7 +173,7 @@ public:
 private:
     CLineData* data() const { return m_pRecords ? m_pRecords->data() + m_nFirst : NULL; }
 
-    std::vector<CLineData>* m_pRecords = NULL;
+    CLineRecordVector* m_pRecords = NULL;
     size_t m_nFirst = 0;
     size_t m_nCount = 0;
     wxRect m_rect;
@@ -161,8 +187,8 @@ public:
     CLineList(const CLineList&) = delete;
     CLineList& operator=(const CLineList&) = delete;
 
-    std::vector<CLineDataList>& lines() { return m_lines; }
-    const std::vector<CLineDataList>& lines() const { return m_lines; }
+    CLineVector& lines() { return m_lines; }
+    const CLineVector& lines() const { return m_lines; }
     size_t getCount() const { return m_lines.size(); }
     bool isEmpty() const { return m_lines.empty(); }
     // No lines, records or pools. With bKeepRoom the room of the records
@@ -174,8 +200,8 @@ public:
     const CLineData::CDirective* addDirective(const wxFont& font, const wxColour& colour);
 
     // Every record of every line (and of the line being built), in order.
-    std::vector<CLineData>& records() { return m_records; }
-    const std::vector<CLineData>& records() const { return m_records; }
+    CLineRecordVector& records() { return m_records; }
+    const CLineRecordVector& records() const { return m_records; }
     // Ends a line with the records from nFirst to the end.
     void appendLine(size_t nFirst, const wxRect& rect)
     {
@@ -186,8 +212,8 @@ public:
     void setLayoutRect(const wxRect& rect) { m_rect = rect; }
 
 private:
-    std::vector<CLineData> m_records;
-    std::vector<CLineDataList> m_lines;
+    CLineRecordVector m_records;
+    CLineVector m_lines;
     std::deque<wxString> m_texts;
     std::deque<CLineData::CDirective> m_directives;
     wxRect m_rect;

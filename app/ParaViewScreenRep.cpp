@@ -488,7 +488,7 @@ bool CParaViewScreenRep::paintLines(CParaViewDevice& device, int iTop, int iHeig
     m_bVisibleLinesValid = false;
 
     CPaintState state;
-    const std::vector<CLineDataList>& lines = m_lines.lines();
+    const CLineVector& lines = m_lines.lines();
     // Every line above the one at the window's top edge lies wholly above
     // the window: only its directives count.
     const size_t nStart = lines.empty() ? 0 : findLineIndexAt(std::max(iTop, 0));
@@ -563,7 +563,7 @@ bool CParaViewScreenRep::getVisibleLines(size_t& nFirst, size_t& nLast) const
 
 size_t CParaViewScreenRep::findLineIndexAt(int y) const
 {
-    const std::vector<CLineDataList>& lines = m_lines.lines();
+    const CLineVector& lines = m_lines.lines();
     if (lines.empty())
         return 0;
     // Lines lie edge to edge from the top, so the last one starting at or
@@ -588,7 +588,7 @@ const CLineDataList* CParaViewScreenRep::findLineAt(int y) const
 
 bool CParaViewScreenRep::findLineIndex(const CLineDataList* pLine, size_t& nIndex) const
 {
-    const std::vector<CLineDataList>& lines = m_lines.lines();
+    const CLineVector& lines = m_lines.lines();
     if (lines.empty() || pLine < &lines.front() || pLine > &lines.back())
         return false;
     nIndex = size_t(pLine - &lines.front());
@@ -614,7 +614,7 @@ bool CParaViewScreenRep::findRecordForNode(const wxCDataInfoListNode* pNode, CRe
 {
     if (!pNode)
         return false;
-    const std::vector<CLineDataList>& lines = m_lines.lines();
+    const CLineVector& lines = m_lines.lines();
     for (size_t nLine = 0; nLine < lines.size(); ++nLine) {
         const auto records = lines[nLine].records();
         for (size_t n = 0; n < records.size(); ++n) {
@@ -778,7 +778,7 @@ bool CParaViewScreenRep::isInDragRange(const wxRect& rect) const
 
 bool CParaViewScreenRep::findFirstTextRecordFrom(size_t nLine, size_t nRecord, CRecordPos& pos) const
 {
-    const std::vector<CLineDataList>& lines = m_lines.lines();
+    const CLineVector& lines = m_lines.lines();
     for (; nLine < lines.size(); ++nLine, nRecord = 0) {
         const auto records = lines[nLine].records();
         for (size_t n = nRecord; n < records.size(); ++n) {
@@ -793,7 +793,7 @@ bool CParaViewScreenRep::findFirstTextRecordFrom(size_t nLine, size_t nRecord, C
 
 bool CParaViewScreenRep::findLastTextRecordFrom(size_t nLine, size_t nRecord, CRecordPos& pos) const
 {
-    const std::vector<CLineDataList>& lines = m_lines.lines();
+    const CLineVector& lines = m_lines.lines();
     if (nLine >= lines.size())
         return false;
     for (;;) {
@@ -863,7 +863,7 @@ bool isHighlightedWord(const CLineData& record)
 
 void CParaViewScreenRep::refreshHighlightFlags(const CRecordPos& first, const CRecordPos& last)
 {
-    std::vector<CLineDataList>& lines = m_lines.lines();
+    CLineVector& lines = m_lines.lines();
     // The layout's highlight state follows the style of the last word
     // placed; before the first word it is off.
     bool bOn = false;

@@ -186,7 +186,7 @@ wxCDataInfoListNode* CParaViewWindow::getTopVisibleNode() const
     if (!m_screenRep.getVisibleLines(nFirst, nLast))
         return NULL;
     // The first record with a node, from the top visible line down.
-    const std::vector<CLineDataList>& lines = m_screenRep.getLines().lines();
+    const CLineVector& lines = m_screenRep.getLines().lines();
     for (size_t nLine = nFirst; nLine <= nLast && nLine < lines.size(); ++nLine) {
         for (const CLineData& record : lines[nLine].records()) {
             if (record.getNode())

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include <time.h>
 #include <unistd.h>
 
 #include <wx/app.h>
@@ -39,6 +40,16 @@ using Clock = std::chrono::steady_clock;
 double msSince(Clock::time_point start)
 {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// The processor time of this thread (user and system), in milliseconds:
+// what the work costs, apart from the time the thread waits for a
+// processor on a busy machine.
+double cpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1000.0 + double(now.tv_nsec) / 1.0e6;
 }
 
 long residentKiB()
@@ -143,23 +154,29 @@ int run()
     // ---- The document opens: the first layout, on memory not touched yet.
     const long lKiBBefore = residentKiB();
     Clock::time_point start = Clock::now();
+    double dCpuStart = cpuMs();
     pPanel->refreshView();
     const double dOpenMs = msSince(start);
+    const double dOpenCpuMs = cpuMs() - dCpuStart;
     const long lKiBAfter = residentKiB();
     CParaViewScreenRep& rep = pWindow->getScreenRep();
     std::printf("Layout at %d pixels (client width %d): %zu lines\n", kWidth, pWindow->GetClientSize().x,
                 rep.getLineCount());
-    std::printf("  first layout (the document opens): %.0f ms; the lines take about %.0f bytes a word\n", dOpenMs,
-                double(lKiBAfter - lKiBBefore) * 1024.0 / double(kWords));
+    std::printf("  first layout (the document opens): %.0f ms (processor time %.0f ms); the lines take about %.0f "
+                "bytes a word\n",
+                dOpenMs, dOpenCpuMs, double(lKiBAfter - lKiBBefore) * 1024.0 / double(kWords));
 
     // ---- Layouts again (a resize or a new font).
-    std::vector<double> relayoutMs;
+    std::vector<double> relayoutMs, relayoutCpuMs;
     for (int i = 0; i < 3; ++i) {
         start = Clock::now();
+        dCpuStart = cpuMs();
         pWindow->recalculate();
         relayoutMs.push_back(msSince(start));
+        relayoutCpuMs.push_back(cpuMs() - dCpuStart);
     }
-    std::printf("  layout again: median %.0f ms of 3\n", median(relayoutMs));
+    std::printf("  layout again: median %.0f ms of 3 (processor time %.0f ms)\n", median(relayoutMs),
+                median(relayoutCpuMs));
 
     // The same layout on a device with fixed metrics: the layout's own cost.
     CParaViewScreenRep fakeRep;
@@ -231,6 +248,9 @@ int run()
                 median(jumpMs), *std::max_element(jumpMs.begin(), jumpMs.end()), median(stepMs),
                 *std::max_element(stepMs.begin(), stepMs.end()));
 
+    double dLoad[3] = {0, 0, 0};
+    if (getloadavg(dLoad, 3) > 0)
+        std::printf("(load average of the machine during the run: %.1f)\n", dLoad[0]);
     std::printf("\nTargets\n");
     std::printf("  layout of %zu words at a fixed width under %.0f ms, as the document opens: %.0f ms: %s\n", kWords,
                 kLayoutTargetMs, dOpenMs, verdict(dOpenMs < kLayoutTargetMs));

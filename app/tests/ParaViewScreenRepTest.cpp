@@ -63,7 +63,7 @@ protected:
         return CDocBuilder::findWordNode(m_dm, pszWord, nOccurrence);
     }
 
-    const std::vector<CLineDataList>& lines() const { return m_rep.getLines().lines(); }
+    const CLineVector& lines() const { return m_rep.getLines().lines(); }
 
     // Each line as the texts of its drawn records.
     std::vector<wxString> lineTexts() const
