@@ -151,26 +151,35 @@ int run()
     buildDocument(dm);
     std::printf("  %zu items, %u pages\n", dm.getDataSize(), unsigned(dm.getPageManager()->getNumPages()));
 
-    // ---- The document opens: the first layout, on memory not touched yet.
-    const long lKiBBefore = residentKiB();
-    Clock::time_point start = Clock::now();
-    double dCpuStart = cpuMs();
-    pPanel->refreshView();
-    const double dOpenMs = msSince(start);
-    const double dOpenCpuMs = cpuMs() - dCpuStart;
-    const long lKiBAfter = residentKiB();
+    // ---- The document opens: the first layout, on memory not touched yet
+    // (three times, the view emptied in between as a new document does).
     CParaViewScreenRep& rep = pWindow->getScreenRep();
+    std::vector<double> openMs, openCpuMs;
+    long lKiBBefore = 0, lKiBAfter = 0;
+    for (int i = 0; i < 3; ++i) {
+        pWindow->reset();
+        lKiBBefore = residentKiB();
+        const Clock::time_point start = Clock::now();
+        const double dCpuStart = cpuMs();
+        pPanel->refreshView();
+        openMs.push_back(msSince(start));
+        openCpuMs.push_back(cpuMs() - dCpuStart);
+        lKiBAfter = residentKiB();
+    }
+    const double dOpenMs = median(openMs);
     std::printf("Layout at %d pixels (client width %d): %zu lines\n", kWidth, pWindow->GetClientSize().x,
                 rep.getLineCount());
-    std::printf("  first layout (the document opens): %.0f ms (processor time %.0f ms); the lines take about %.0f "
-                "bytes a word\n",
-                dOpenMs, dOpenCpuMs, double(lKiBAfter - lKiBBefore) * 1024.0 / double(kWords));
+    std::printf("  first layout (the document opens): %.0f / %.0f / %.0f ms, median %.0f ms (processor time %.0f ms);\n"
+                "  the lines take about %.0f bytes a word\n",
+                openMs[0], openMs[1], openMs[2], dOpenMs, median(openCpuMs),
+                double(lKiBAfter - lKiBBefore) * 1024.0 / double(kWords));
 
     // ---- Layouts again (a resize or a new font).
     std::vector<double> relayoutMs, relayoutCpuMs;
+    Clock::time_point start;
     for (int i = 0; i < 3; ++i) {
         start = Clock::now();
-        dCpuStart = cpuMs();
+        const double dCpuStart = cpuMs();
         pWindow->recalculate();
         relayoutMs.push_back(msSince(start));
         relayoutCpuMs.push_back(cpuMs() - dCpuStart);
@@ -252,7 +261,8 @@ int run()
     if (getloadavg(dLoad, 3) > 0)
         std::printf("(load average of the machine during the run: %.1f)\n", dLoad[0]);
     std::printf("\nTargets\n");
-    std::printf("  layout of %zu words at a fixed width under %.0f ms, as the document opens: %.0f ms: %s\n", kWords,
+    std::printf("  layout of %zu words at a fixed width under %.0f ms, as the document opens: %.0f ms (median): %s\n",
+                kWords,
                 kLayoutTargetMs, dOpenMs, verdict(dOpenMs < kLayoutTargetMs));
     std::printf("  the same when laid out again: %.0f ms: %s\n", median(relayoutMs),
                 verdict(median(relayoutMs) < kLayoutTargetMs));
