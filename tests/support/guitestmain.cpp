@@ -2,6 +2,7 @@
 // xvfb-run provides; tests run inside the application's event loop.
 #include <gtest/gtest.h>
 #include <wx/app.h>
+#include <wx/image.h>
 #include <wx/log.h>
 
 namespace {
@@ -10,6 +11,9 @@ public:
     bool OnInit() override
     {
         delete wxLog::SetActiveTarget(new wxLogStderr);
+        // As the program does at start-up, so no test depends on which
+        // test happened to register a handler first.
+        wxInitAllImageHandlers();
         CallAfter([this] {
             m_nResult = RUN_ALL_TESTS();
             ExitMainLoop();
