@@ -45,13 +45,11 @@ protected:
         m_pPreviousLauncher = CAddinPlatform::setLauncher(&m_launcher);
         m_nLiveFakesAtStart = fake::liveObjects();
     }
+    // Runs after the derived fixture's members (its fakes) are gone.
     ~CAddinTest() override
     {
         CAddinPlatform::setMessageSink(m_pPreviousSink);
         CAddinPlatform::setLauncher(m_pPreviousLauncher);
-    }
-    void TearDown() override
-    {
         EXPECT_EQ(fake::liveObjects(), m_nLiveFakesAtStart) << "a reference to a fake host object was kept";
     }
 
@@ -98,3 +96,18 @@ private:
 };
 
 inline std::vector<wxString> argsOf(std::initializer_list<wxString> args) { return std::vector<wxString>(args); }
+
+#include "addin/QuorvelCOMServer.h"
+
+// A new object of the class, asked for riid, made the way a host makes it:
+// the library's entry point, then the class factory.
+template <class I>
+CComPtr<I> createAddinObject(const CLSID& clsid, const IID& riid)
+{
+    CComPtr<IClassFactory> pFactory;
+    EXPECT_EQ(DllGetClassObject(&clsid, &IID_IClassFactory, pFactory.putVoid()), S_OK);
+    CComPtr<I> pObject;
+    if (pFactory)
+        EXPECT_EQ(pFactory->CreateInstance(nullptr, riid, pObject.putVoid()), S_OK);
+    return pObject;
+}
