@@ -7,12 +7,12 @@
 #include <unistd.h>
 
 #include <wx/mstream.h>
-#include <wx/regex.h>
 #include <wx/xml/xml.h>
 
 #include "addin/AddinFiles.h"
 #include "addin/AddinPlatform.h"
 #include "addin/HostText.h"
+#include "addin/HyperlinkFields.h"
 #include "addin/platform/ComPtr.h"
 
 const char* const COutlookMailExport::kSaveAttachmentMessage = "Failed to save attachment '%s' as file.";
@@ -138,16 +138,7 @@ bool COutlookMailExport::clearExportDir(const wxString& strDir)
 
 bool COutlookMailExport::convertHyperlinkFields(wxString* pstrBody)
 {
-    // Outlook's plain text keeps Word's hyperlink fields: HYPERLINK "target",
-    // mostly followed by the shown target in angle brackets.
-    static const wxRegEx mailField("HYPERLINK[[:space:]]+\"(mailto:([^\"]+))\"", wxRE_ADVANCED);
-    static const wxRegEx mailRepeat("(<mailto:([^>]+)>)<\\2>", wxRE_ADVANCED);
-    static const wxRegEx anyField("(HYPERLINK[[:space:]]+\"([^\"]+)\"(<\\2>)?)", wxRE_ADVANCED);
-    if (!mailField.IsValid() || !mailRepeat.IsValid() || !anyField.IsValid())
-        return false;
-    mailField.Replace(pstrBody, "<\\1>");
-    mailRepeat.Replace(pstrBody, "\\1");
-    anyField.Replace(pstrBody, "<\\2>");
+    *pstrBody = CHyperlinkFields::rewrite(*pstrBody);
     return true;
 }
 

@@ -84,7 +84,7 @@ public:
     wxXmlNode* createMailItemElement(Outlook::IMailItem* pMail);
 
     // Rewrites Outlook's hyperlink field codes in a plain-text body into
-    // targets in angle brackets; false only when a pattern did not compile.
+    // targets in angle brackets (HyperlinkFields.h); true.
     static bool convertHyperlinkFields(wxString* pstrBody);
     // One plain file name for an attachment's name.
     static wxString plainAttachmentName(const wxString& strFileName);

@@ -107,7 +107,8 @@ CComPtr<I> createAddinObject(const CLSID& clsid, const IID& riid)
     CComPtr<IClassFactory> pFactory;
     EXPECT_EQ(DllGetClassObject(&clsid, &IID_IClassFactory, pFactory.putVoid()), S_OK);
     CComPtr<I> pObject;
-    if (pFactory)
+    if (pFactory) {
         EXPECT_EQ(pFactory->CreateInstance(nullptr, riid, pObject.putVoid()), S_OK);
+    }
     return pObject;
 }

@@ -73,8 +73,9 @@ TEST_F(ComServerTest, EachCreatableClassIsServedWithItsInterfaces)
             CComPtr<IUnknown> pInterface = queryInterface<IUnknown>(pObject.get(), iid);
             EXPECT_EQ(static_cast<bool>(pInterface), contains(c.answered, iid)) << c.pszProgId << " " << guidToString(iid);
             // Every interface leads back to the one identity.
-            if (pInterface)
+            if (pInterface) {
                 EXPECT_EQ(queryInterface<IUnknown>(pInterface.get(), IID_IUnknown).get(), pObject.get());
+            }
         }
     }
 }
