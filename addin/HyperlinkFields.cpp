@@ -23,19 +23,22 @@ bool startsAt(const std::wstring& str, size_t nPos, const std::wstring& strPart)
     return str.compare(nPos, strPart.size(), strPart) == 0;
 }
 
-// A field's head at nPos: HYPERLINK, one or more blanks, a quote. The
-// position of the quote, or npos.
-size_t fieldQuoteAt(const std::wstring& str, size_t nPos)
+// A whole field at nPos: HYPERLINK, one or more blanks, and a target of
+// at least one character in double quotes. Gives the target's range.
+bool fieldAt(const std::wstring& str, size_t nPos, const std::vector<size_t>& nextQuote, size_t* pnTarget,
+             size_t* pnTargetEnd)
 {
     if (!startsAt(str, nPos, kField))
-        return std::wstring::npos;
+        return false;
     size_t i = nPos + kField.size();
     const size_t nBlanks = i;
     while (i < str.size() && isAsciiSpace(str[i]))
         ++i;
     if (i == nBlanks || i >= str.size() || str[i] != '"')
-        return std::wstring::npos;
-    return i;
+        return false;
+    *pnTarget = i + 1;
+    *pnTargetEnd = nextQuote[i + 1];
+    return *pnTargetEnd < str.size() && *pnTargetEnd > *pnTarget;
 }
 }  // namespace
 
@@ -46,17 +49,15 @@ std::wstring CHyperlinkFields::rewriteMailFields(const std::wstring& str)
     out.reserve(str.size());
     size_t i = 0;
     while (i < str.size()) {
-        const size_t nQuote = fieldQuoteAt(str, i);
-        if (nQuote != std::wstring::npos && startsAt(str, nQuote + 1, kMailto)) {
-            const size_t nTargetEnd = nextQuote[nQuote + 1];
-            // At least one character after "mailto:", then the closing quote.
-            if (nTargetEnd < str.size() && nTargetEnd > nQuote + 1 + kMailto.size()) {
-                out += '<';
-                out.append(str, nQuote + 1, nTargetEnd - nQuote - 1);
-                out += '>';
-                i = nTargetEnd + 1;
-                continue;
-            }
+        size_t nTarget, nTargetEnd;
+        // At least one character after "mailto:".
+        if (fieldAt(str, i, nextQuote, &nTarget, &nTargetEnd) && startsAt(str, nTarget, kMailto) &&
+            nTargetEnd > nTarget + kMailto.size()) {
+            out += '<';
+            out.append(str, nTarget, nTargetEnd - nTarget);
+            out += '>';
+            i = nTargetEnd + 1;
+            continue;
         }
         out += str[i++];
     }
@@ -100,26 +101,22 @@ std::wstring CHyperlinkFields::rewriteOtherFields(const std::wstring& str)
     out.reserve(str.size());
     size_t i = 0;
     while (i < str.size()) {
-        const size_t nQuote = fieldQuoteAt(str, i);
-        if (nQuote != std::wstring::npos) {
-            const size_t nTarget = nQuote + 1;
-            const size_t nTargetEnd = nextQuote[nTarget];
-            if (nTargetEnd < str.size() && nTargetEnd > nTarget) {
-                const size_t nLength = nTargetEnd - nTarget;
-                out += '<';
-                out.append(str, nTarget, nLength);
-                out += '>';
-                i = nTargetEnd + 1;
-                // A copy of the target in angle brackets right after goes
-                // with the field. Comparing costs at most the target's
-                // length, and the target is consumed: linear still.
-                if (i + nLength + 1 < str.size() && str[i] == '<' &&
-                    str.compare(i + 1, nLength, str, nTarget, nLength) == 0 && str[i + 1 + nLength] == '>')
-                    i += nLength + 2;
-                continue;
-            }
+        size_t nTarget, nTargetEnd;
+        if (!fieldAt(str, i, nextQuote, &nTarget, &nTargetEnd)) {
+            out += str[i++];
+            continue;
         }
-        out += str[i++];
+        const size_t nLength = nTargetEnd - nTarget;
+        out += '<';
+        out.append(str, nTarget, nLength);
+        out += '>';
+        i = nTargetEnd + 1;
+        // A copy of the target in angle brackets right after goes with the
+        // field. Comparing costs at most the target's length, and the
+        // target is consumed: linear still.
+        if (i + nLength + 1 < str.size() && str[i] == '<' && str.compare(i + 1, nLength, str, nTarget, nLength) == 0 &&
+            str[i + 1 + nLength] == '>')
+            i += nLength + 2;
     }
     return out;
 }
