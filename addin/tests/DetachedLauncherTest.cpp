@@ -96,7 +96,23 @@ TEST_F(DetachedLauncherTest, ReturnsWhileTheProgramStillRuns)
     CDetachedLauncher launcher;
     EXPECT_TRUE(launcher.startDetached({QV_STANDIN_READER}));
     EXPECT_FALSE(testFileExists(release()));
-    EXPECT_FALSE(waitForReport(report()).empty());
+    const std::vector<std::string> pids = linesWith(waitForReport(report()), "pid=");
+    ASSERT_EQ(pids.size(), 1u);
+
+    const std::string strStat = "/proc/" + pids[0] + "/stat";
+    auto running = [&strStat] {
+        const std::string stat = readTestFile(strStat);
+        const size_t nState = stat.rfind(") ");
+        return nState != std::string::npos && stat[nState + 2] != 'Z';
+    };
+    EXPECT_TRUE(running());
+
+    // Released, it ends by itself (and is nobody's child here to reap).
+    writeTestFile(release(), "");
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (running() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_FALSE(running());
 }
 
 TEST_F(DetachedLauncherTest, ProgramsThatCannotRunAreNotStarted)

@@ -6,6 +6,7 @@
 //   stderr=<target>
 //   fd=<n>                  every other open descriptor
 //   sid=<session id>
+//   pid=<process id>
 // The report appears whole (written beside it, then renamed). With
 // $QV_STANDIN_HOLD set, it then waits until that file exists (a minute
 // at most) before it ends, so a test can see that nobody waited for it.
@@ -51,6 +52,7 @@ int main(int argc, char** argv)
         ::closedir(pDir);
     }
     report += "sid=" + std::to_string(::getsid(0)) + "\n";
+    report += "pid=" + std::to_string(::getpid()) + "\n";
 
     const std::string strTemp = std::string(pszReport) + ".tmp";
     std::FILE* pFile = std::fopen(strTemp.c_str(), "w");
