@@ -102,7 +102,6 @@ wxString CVerifyManager::getRequestAddress(const CAppConstantsBase& appConstants
 bool CVerifyManager::fail(const wxString& strReason)
 {
     m_strLastError = strReason;
-    wxLogDebug("Update check failed: %s", strReason);
     return false;
 }
 

@@ -91,6 +91,9 @@ public:
     // False, telling nothing, when the check failed.
     bool performUpdateCheck(const CAppConstantsBase* pAppConstants);
 
+    CDataManager* getDataManager() const { return m_pDataManager; }
+    const CAppConstantsBase* getAppConstants() const { return m_pAppConstants; }
+
     // Why the last check failed, for a log; empty after a success.
     const wxString& getLastError() const { return m_strLastError; }
 
