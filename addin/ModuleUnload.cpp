@@ -1,0 +1,7 @@
+// Built into the shared library only: when a host unloads it (or the
+// process ends), the module ends what it started.
+#include "addin/QuorvelCOMServerApp.h"
+
+namespace {
+__attribute__((destructor)) void onModuleUnload() { CQuorvelCOMServerApp::get().unloadModule(); }
+}  // namespace
