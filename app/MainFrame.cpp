@@ -243,6 +243,7 @@ bool CMainFrame::createMenuBar()
         delete pOld;
     }
     SetMenuBar(pMenuBar);
+    builder.showDisplayKeyTexts(pMenuBar, bDebug);
     return true;
 }
 

@@ -59,6 +59,14 @@ public:
     // the toolkit would take as an accelerator.
     static bool hasToolkitAccelerator(const wxString& strLabel);
 
+    // Shows the display-only key texts of the bar's items beside their
+    // labels, as accelerator texts are shown, without making them
+    // accelerators; how many were shown (0 where the toolkit cannot).
+    int showDisplayKeyTexts(wxMenuBar* pMenuBar, bool bDebugMenu) const;
+    // "Ctrl+Alt+Left Arrow" and the like as an X key symbol and GDK
+    // modifier bits; false for a text that names no such key.
+    static bool parseDisplayKeyText(const wxString& strKeys, unsigned& uKey, unsigned& uModifiers);
+
     // The Practicums menu of the bar (found by its title); NULL without one.
     static wxMenu* findPracticumsMenu(wxMenuBar* pMenuBar);
     // Removes every item of the menu.

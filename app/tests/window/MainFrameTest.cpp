@@ -12,6 +12,8 @@
 #include <wx/menu.h>
 #include <wx/stattext.h>
 #include <wx/toolbar.h>
+#include <wx/dcclient.h>
+#include <wx/uiaction.h>
 
 #include "MainFrameTestSupport.h"
 #include "app/LogoViewPanel.h"
@@ -122,6 +124,8 @@ TEST_F(MainFrameTest, MenusCarryTheCommandTableIdsAndKeyTextsStayDisplayTexts)
         }
     }
     EXPECT_EQ(pMenuBar->FindItem(wxID_ABOUT)->GetItemLabelText(), "About");
+    // The seven key texts of the Navigate menu are shown for the eye.
+    EXPECT_EQ(builder.showDisplayKeyTexts(pMenuBar, true), 7);
     EXPECT_EQ(T::getMenuCommandId(T::eCmdFindNextWord), 24);
     EXPECT_FALSE(pMenuBar->FindItem(T::getMenuCommandId(T::eCmdSubmitBug))->IsEnabled());
 
@@ -857,6 +861,49 @@ TEST_F(MainFrameTest, ScreenGrabOfTheFrameWithADocument)
         }
     }
     EXPECT_GT(nAmber, 20);
+}
+
+}  // namespace
+
+namespace {
+
+// Opens each menu with the mouse, as the reader does, and grabs it.
+TEST_F(MainFrameTest, ScreenGrabsOfTheMenus)
+{
+    makeFrame(true, wxSize(1000, 640));
+    openThroughMenu(writeText("story.txt", kStory));
+    select("dog");
+    wxUIActionSimulator sim;
+    wxMenuBar* pMenuBar = m_pFrame->GetMenuBar();
+    const char* const kNames[] = {"file", "edit", "markup", "navigate", "view", "options"};
+    int nOpened = 0;
+    for (int nMenu = 0; nMenu < int(WXSIZEOF(kNames)); ++nMenu) {
+        // The titles lie left to right; the menu bar's own rectangle is
+        // enough to find each one by its label's width.
+        wxClientDC dc(pMenuBar);
+        int nX = 0;
+        for (int n = 0; n < nMenu; ++n)
+            nX += dc.GetTextExtent(wxMenuItem::GetLabelText(pMenuBar->GetMenuLabel(n))).x + 18;
+        const wxPoint title = pMenuBar->ClientToScreen(wxPoint(nX + 12, pMenuBar->GetSize().y / 2));
+        const wxRect area(m_pFrame->GetScreenPosition(), wxSize(760, 420));
+        const wxImage before = grabScreenRect(area);
+        sim.MouseMove(title);
+        pumpEvents(50);
+        sim.MouseClick();
+        pumpEvents(250);
+        const wxImage grab = grabScreenRect(area);
+        saveGrab(grab, wxString("mainframe_menu_") + kNames[nMenu]);
+        // The open menu changed the picture below its title.
+        int nChanged = 0;
+        for (int y = 60; y < 200; ++y) {
+            for (int x = nX; x < nX + 150 && x < grab.GetWidth(); ++x)
+                nChanged += pixelAt(grab, x, y) != pixelAt(before, x, y);
+        }
+        nOpened += nChanged > 500;
+        sim.Char(WXK_ESCAPE);
+        pumpEvents(150);
+    }
+    EXPECT_EQ(nOpened, int(WXSIZEOF(kNames)));
 }
 
 }  // namespace
