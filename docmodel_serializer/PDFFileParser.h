@@ -51,7 +51,7 @@ public:
     static constexpr const char* kInstalledToolsSubPath = "../lib/quorvel6";
     static constexpr const char* kPageFileFormat = "page_%u.xml";
     // Pages converted by one run of the page tool.
-    static constexpr wxUint32 kPagesPerToolRun = 200;
+    static constexpr wxUint32 kPagesPerToolRun = 1000;
     static constexpr int kInfoTimeoutMs = 90 * 1000;
     // A run of the page tool gets this plus the per-page time of each of
     // its pages.

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
+#include <functional>
+#include <thread>
 #include <unistd.h>
 
 #include <expat.h>
@@ -287,26 +289,34 @@ int runInfo(const std::string& strPdf, std::string& strOut, std::string& strErr)
     return CPdfPageTool::kExitOk;
 }
 
-int runPages(unsigned int uiFirst, unsigned int uiLast, const std::string& strPdf, const std::string& strDir,
-             std::string& strErr)
+// One range of pages: pdftotext into a layout file, then its page files.
+struct CPageRange {
+    unsigned int m_uiFirst = 0;
+    unsigned int m_uiLast = 0;
+    int m_nStatus = CPdfPageTool::kExitOk;
+    std::string m_strError;
+};
+
+void convertRange(CPageRange& range, const std::string& strPdf, const std::string& strDir)
 {
-    const std::string strLayoutFile =
-        strDir + "/.layout_" + std::to_string(uiFirst) + "_" + std::to_string(uiLast) + ".xhtml";
-    const unsigned int uiCount = uiLast - uiFirst + 1;
+    const std::string strLayoutFile = strDir + "/.layout_" + std::to_string(range.m_uiFirst) + "_" +
+                                      std::to_string(range.m_uiLast) + ".xhtml";
+    const unsigned int uiCount = range.m_uiLast - range.m_uiFirst + 1;
     const long long llTimeout = CPdfPageTool::kPagesBaseTimeoutMs +
                                 static_cast<long long>(uiCount) * CPdfPageTool::kPagesPerPageTimeoutMs;
     const CProcessResult result = CProcessRunner::run(
-        {"pdftotext", "-q", "-f", arg(std::to_string(uiFirst)), "-l", arg(std::to_string(uiLast)), "-enc",
-         "UTF-8", "-bbox-layout", arg(asOperand(strPdf)), arg(asOperand(strLayoutFile))},
+        {"pdftotext", "-q", "-f", arg(std::to_string(range.m_uiFirst)), "-l", arg(std::to_string(range.m_uiLast)),
+         "-enc", "UTF-8", "-bbox-layout", arg(asOperand(strPdf)), arg(asOperand(strLayoutFile))},
         static_cast<int>(std::min<long long>(llTimeout, INT_MAX)), 64 * 1024, false);
     if (!result.succeeded()) {
         ::unlink(strLayoutFile.c_str());
-        strErr = result.m_bStarted ? "pdftotext failed\n" : "pdftotext cannot be run\n";
-        return CPdfPageTool::kExitToolFailed;
+        range.m_strError = result.m_bStarted ? "pdftotext failed\n" : "pdftotext cannot be run\n";
+        range.m_nStatus = CPdfPageTool::kExitToolFailed;
+        return;
     }
 
     std::ifstream in(strLayoutFile, std::ios::binary);
-    CBboxConverter converter(uiFirst, strDir);
+    CBboxConverter converter(range.m_uiFirst, strDir);
     bool bOk = static_cast<bool>(in);
     std::vector<char> buffer(256 * 1024);
     while (bOk) {
@@ -322,13 +332,45 @@ int runPages(unsigned int uiFirst, unsigned int uiLast, const std::string& strPd
     in.close();
     ::unlink(strLayoutFile.c_str());
     if (!bOk) {
-        strErr = (converter.error().empty() ? std::string("the layout output cannot be read") : converter.error()) + "\n";
-        return CPdfPageTool::kExitBadOutput;
+        range.m_strError =
+            (converter.error().empty() ? std::string("the layout output cannot be read") : converter.error()) + "\n";
+        range.m_nStatus = CPdfPageTool::kExitBadOutput;
+    } else if (converter.pagesWritten() < uiCount) {
+        range.m_strError = "only " + std::to_string(converter.pagesWritten()) + " of " + std::to_string(uiCount) +
+                           " pages of " + std::to_string(range.m_uiFirst) + " to " + std::to_string(range.m_uiLast) +
+                           " came out\n";
+        range.m_nStatus = CPdfPageTool::kExitMissingPages;
     }
-    if (converter.pagesWritten() < uiCount) {
-        strErr = "only " + std::to_string(converter.pagesWritten()) + " of " + std::to_string(uiCount) +
-                 " pages came out\n";
-        return CPdfPageTool::kExitMissingPages;
+}
+
+// pdftotext works a page at a time on one core: a long range is cut into
+// a few ranges converted side by side.
+int runPages(unsigned int uiFirst, unsigned int uiLast, const std::string& strPdf, const std::string& strDir,
+             std::string& strErr)
+{
+    const unsigned int uiCount = uiLast - uiFirst + 1;
+    const unsigned int uiCores = std::max(1u, std::thread::hardware_concurrency());
+    const unsigned int uiRanges =
+        std::max(1u, std::min({uiCores, CPdfPageTool::kMaxParallelRanges, uiCount / CPdfPageTool::kMinPagesPerRange}));
+    std::vector<CPageRange> ranges(uiRanges);
+    unsigned int uiNext = uiFirst;
+    for (unsigned int ui = 0; ui < uiRanges; ++ui) {
+        const unsigned int uiSize = uiCount / uiRanges + (ui < uiCount % uiRanges ? 1 : 0);
+        ranges[ui].m_uiFirst = uiNext;
+        ranges[ui].m_uiLast = uiNext + uiSize - 1;
+        uiNext += uiSize;
+    }
+    std::vector<std::thread> threads;
+    for (size_t n = 1; n < ranges.size(); ++n)
+        threads.emplace_back(convertRange, std::ref(ranges[n]), std::cref(strPdf), std::cref(strDir));
+    convertRange(ranges[0], strPdf, strDir);
+    for (std::thread& thread : threads)
+        thread.join();
+    for (const CPageRange& range : ranges) {
+        if (range.m_nStatus != CPdfPageTool::kExitOk) {
+            strErr = range.m_strError;
+            return range.m_nStatus;
+        }
     }
     return CPdfPageTool::kExitOk;
 }

@@ -14,7 +14,8 @@
 //         <pages><version>01.00</version><page number="N"><flow><block>
 //         <line>word word word</line>...</block></flow></page></pages>
 //       one text node per line, the line's words joined by one blank.
-//       The intermediate file is removed.
+//       The intermediate file is removed. A long range is converted as a
+//       few ranges side by side, one pdftotext each.
 //
 // Exit status: 0 on success; 1 when a tool cannot be run or fails; 2 for a
 // wrong command line; 3 when the XHTML cannot be read or a page file
@@ -38,6 +39,11 @@ public:
     static constexpr int kInfoTimeoutMs = 60 * 1000;
     static constexpr int kPagesBaseTimeoutMs = 60 * 1000;
     static constexpr int kPagesPerPageTimeoutMs = 2 * 1000;
+    // A long range is converted as up to this many ranges side by side
+    // (no more than the machine has cores), each of at least
+    // kMinPagesPerRange pages.
+    static constexpr unsigned int kMaxParallelRanges = 4;
+    static constexpr unsigned int kMinPagesPerRange = 25;
 
     enum eExitCode { kExitOk = 0, kExitToolFailed = 1, kExitUsage = 2, kExitBadOutput = 3, kExitMissingPages = 4 };
 
