@@ -17,6 +17,7 @@
 #include "docmodel_serializer/PDFFileParser.h"
 #include "docmodel_serializer/XpdfInfo.h"
 #include "pdfpagetool/PdfPageTool.h"
+#include "pdfpagetool/TextPdfWriter.h"
 
 namespace {
 
@@ -296,6 +297,24 @@ TEST_F(CPdfImportTest, AWordHyphenatedAtThePagesEndKeepsItsHyphen)
     ASSERT_TRUE(import(fixturePdf("page_end_hyphen.pdf")));
     EXPECT_EQ(rendered(), "{page1}The last line of this page ends with a word broken by a hyphen: inter-\n\n{/page1}"
                           "{page2}national trade goes on at the top of the next page.\n\n{/page2}");
+}
+
+TEST_F(CPdfImportTest, ALongDocumentIsConvertedInRangesAndReadInOrder)
+{
+    // Long enough for the page tool to convert it as several ranges.
+    const wxString strPdf = m_filesDir.file("long.pdf");
+    ASSERT_TRUE(writeTextPdf(strPdf.utf8_string(), 60));
+    ASSERT_TRUE(import(strPdf));
+    EXPECT_EQ(m_dm.getPageManager()->getNumPages(), 60u);
+    std::vector<wxString> pageWords;
+    for (const wxString& strWord : words()) {
+        if (strWord.StartsWith("page"))
+            pageWords.push_back(strWord);
+    }
+    std::vector<wxString> expected;
+    for (int nPage = 1; nPage <= 60; ++nPage)
+        expected.push_back(wxString::Format("page%d", nPage));
+    EXPECT_EQ(pageWords, expected);
 }
 
 TEST_F(CPdfImportTest, ATitleOfTwoLinesDoesNotFailTheImport)
