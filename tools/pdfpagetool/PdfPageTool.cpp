@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sched.h>
 #include <fstream>
 #include <functional>
 #include <thread>
@@ -343,13 +344,24 @@ void convertRange(CPageRange& range, const std::string& strPdf, const std::strin
     }
 }
 
+// The cores this process may run on (its affinity, as taskset or a
+// container sets it), at least 1.
+unsigned int usableCores()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (::sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
+        return static_cast<unsigned int>(CPU_COUNT(&set));
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
 // pdftotext works a page at a time on one core: a long range is cut into
 // a few ranges converted side by side.
 int runPages(unsigned int uiFirst, unsigned int uiLast, const std::string& strPdf, const std::string& strDir,
              std::string& strErr)
 {
     const unsigned int uiCount = uiLast - uiFirst + 1;
-    const unsigned int uiCores = std::max(1u, std::thread::hardware_concurrency());
+    const unsigned int uiCores = usableCores();
     const unsigned int uiRanges =
         std::max(1u, std::min({uiCores, CPdfPageTool::kMaxParallelRanges, uiCount / CPdfPageTool::kMinPagesPerRange}));
     std::vector<CPageRange> ranges(uiRanges);
