@@ -328,12 +328,13 @@ TEST_F(CPdfImportTest, ATitleOfTwoLinesDoesNotFailTheImport)
 
 TEST_F(CPdfImportTest, NamesThatLookLikeOptionsOrShellAreJustNames)
 {
-    const wxString strCopy = m_filesDir.file("-opw $(id) 'x'.pdf");
+    const wxString strName = wxString::FromUTF8("-opw $(id) 'x' caf\xc3\xa9.pdf");
+    const wxString strCopy = m_filesDir.file(strName);
     ASSERT_TRUE(wxCopyFile(fixturePdf("three_pages.pdf"), strCopy));
     // A relative name that starts with '-' too.
     const wxString strOldDir = wxGetCwd();
     ASSERT_TRUE(wxSetWorkingDirectory(m_filesDir.path()));
-    const bool bImported = import("-opw $(id) 'x'.pdf");
+    const bool bImported = import(strName);
     wxSetWorkingDirectory(strOldDir);
     ASSERT_TRUE(bImported);
     EXPECT_EQ(m_dm.getPageManager()->getNumPages(), 3u);
