@@ -4,6 +4,8 @@
 #   scripts/setup.sh run [FILE]   install, build and start the reader
 #   scripts/setup.sh test         install, build and run every test
 #   scripts/setup.sh build        install and build only
+#   scripts/setup.sh fixtures     install the fixture tools, remake the
+#                                 committed import fixtures
 set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -23,6 +25,21 @@ packages=(
   shared-mime-info desktop-file-utils dbus-daemon
   python3-pycryptodome txt2pdbdoc
 )
+
+# Tools that remake the committed PDF and Word fixtures of the import
+# tests; neither the build nor the tests need them.
+fixture_packages=(groff libreoffice-writer-nogui)
+
+install_fixture_tools() {
+  local missing=()
+  for p in "${fixture_packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
 
 install_missing() {
   local missing=()
@@ -74,5 +91,9 @@ case "$cmd" in
       echo "The reader program is not built yet; every library and test was built."
     fi
     ;;
-  *) echo "usage: $0 run [FILE] | test | build" >&2; exit 2 ;;
+  fixtures)
+    install_fixture_tools
+    bash "$here/docmodel_serializer/tests/fixtures/make_fixtures.sh"
+    ;;
+  *) echo "usage: $0 run [FILE] | test | build | fixtures" >&2; exit 2 ;;
 esac
