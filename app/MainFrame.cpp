@@ -32,9 +32,7 @@
 #if QV_HAVE_ASSESSMENT_VIEW
 #include "app/AssessmentViewPanel.h"
 #endif
-#if QV_HAVE_SERIALIZER_MANAGER
 #include "docmodel_serializer/SerializerManager.h"
-#endif
 
 namespace {
 
@@ -602,15 +600,9 @@ bool CMainFrame::isWordSelected() const
 bool CMainFrame::isClipboardReadable(bool bAskNow)
 {
     if (bAskNow || !m_bClipboardKnown) {
-        bool bReadable = false;
-#if QV_HAVE_SERIALIZER_MANAGER
         wxDataFormat format;
-        bReadable = m_managers.m_pSerializerManager &&
-                    m_managers.m_pSerializerManager->getClipboardSupportedDataFormat(format);
-#else
-        bReadable = wxTheClipboard->IsSupported(wxDF_UNICODETEXT) || wxTheClipboard->IsSupported(wxDF_TEXT);
-#endif
-        m_bClipboardReadable = bReadable;
+        m_bClipboardReadable = m_managers.m_pSerializerManager &&
+                               m_managers.m_pSerializerManager->getClipboardSupportedDataFormat(format);
         m_bClipboardKnown = true;
     }
     return m_bClipboardReadable;

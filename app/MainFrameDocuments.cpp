@@ -32,13 +32,7 @@
 #include "serializer/serializer.h"
 #include "velmodata/AppConstantsBase.h"
 #include "velmodata/UserMessage.h"
-#if QV_HAVE_SERIALIZER_MANAGER
 #include "docmodel_serializer/SerializerManager.h"
-#else
-#include "docmodel_serializer/OBLFileParser.h"
-#include "docmodel_serializer/Q2DFileSerializer.h"
-#include "docmodel_serializer/TXTFileParser.h"
-#endif
 #if QV_HAVE_DIALOGS
 #include "app/AboutDlg.h"
 #include "app/HighlightsViewerDlg.h"
@@ -143,60 +137,6 @@ bool isProgramInFolder(const wxString& strPath, const wxString& strFolder)
 
 }  // namespace
 
-// ---- Parsers and writers ---------------------------------------------------------------
-
-namespace {
-
-bool createFileParser(CSerializerManager* pManager, CDataManager* pDataManager, const wxString& strPath,
-                      CFileParser** ppParser)
-{
-#if QV_HAVE_SERIALIZER_MANAGER
-    (void)pDataManager;
-    return pManager && pManager->getFileParserFor(strPath, ppParser);
-#else
-    (void)pManager;
-    const wxString strExt = wxFileName(strPath).GetExt().Lower();
-    if (strExt == "txt" || strExt == "html")
-        *ppParser = new CTXTFileParser(pDataManager, strPath);
-    else if (strExt == "obl")
-        *ppParser = new COBLFileParser(pDataManager, strPath);
-    else if (strExt == "q2d")
-        *ppParser = new CQ2DFileSerializer(pDataManager, strPath);
-    return *ppParser != nullptr;
-#endif
-}
-
-bool createFileWriter(CSerializerManager* pManager, CDataManager* pDataManager, const wxString& strPath,
-                      CFileWriter** ppWriter)
-{
-#if QV_HAVE_SERIALIZER_MANAGER
-    (void)pDataManager;
-    return pManager && pManager->getFileWriterFor(strPath, ppWriter);
-#else
-    (void)pManager;
-    const wxString strExt = wxFileName(strPath).GetExt().Lower();
-    if (strExt == "q2d")
-        *ppWriter = new CQ2DFileSerializer(pDataManager, strPath);
-    else if (strExt == "qvd")
-        *ppWriter = new CQVDFileWriter(pDataManager, strPath, eQVDPalmDatabaseFormat);
-    return *ppWriter != nullptr;
-#endif
-}
-
-bool createClipboardParser(CSerializerManager* pManager, CDataManager* pDataManager, CClipboardParser** ppParser)
-{
-#if QV_HAVE_SERIALIZER_MANAGER
-    (void)pDataManager;
-    return pManager && pManager->getBestFittingClipboardParser(ppParser);
-#else
-    (void)pManager;
-    *ppParser = new CTXTClipboardParser(pDataManager);
-    return true;
-#endif
-}
-
-}  // namespace
-
 // ---- Open and close -----------------------------------------------------------------------
 
 wxArrayString CMainFrame::getOpenFilters()
@@ -240,7 +180,8 @@ bool CMainFrame::openFile(const wxString& strPathIn)
     if (!closeDocument())
         return false;
     CFileParser* pParser = nullptr;
-    if (!createFileParser(m_managers.m_pSerializerManager, dataManager(), strPath, &pParser) || !pParser) {
+    if (!m_managers.m_pSerializerManager || !m_managers.m_pSerializerManager->getFileParserFor(strPath, &pParser) ||
+        !pParser) {
         wxLogMessage(kNoParserMessage);
         return false;
     }
@@ -265,7 +206,8 @@ bool CMainFrame::openClipboard()
         return false;
     CLoadingNotice notice;
     CClipboardParser* pParser = nullptr;
-    if (!createClipboardParser(m_managers.m_pSerializerManager, dataManager(), &pParser) || !pParser) {
+    if (!m_managers.m_pSerializerManager ||
+        !m_managers.m_pSerializerManager->getBestFittingClipboardParser(&pParser) || !pParser) {
         wxLogMessage(kNoClipboardParserMessage);
         return false;
     }
@@ -409,7 +351,8 @@ bool CMainFrame::saveFileAs(const wxString& strPathIn)
     {
         wxBusyCursor busy;
         CFileWriter* pWriter = nullptr;
-        if (!createFileWriter(m_managers.m_pSerializerManager, pDataManager, strPath, &pWriter) || !pWriter) {
+        if (!m_managers.m_pSerializerManager || !m_managers.m_pSerializerManager->getFileWriterFor(strPath, &pWriter) ||
+            !pWriter) {
             wxLogMessage(kNoWriterMessage);
             return false;
         }

@@ -27,12 +27,6 @@
 #define QV_HAVE_ENGINE_DEBUG_DIALOG 0
 #endif
 
-#if __has_include("docmodel_serializer/SerializerManager.h")
-#define QV_HAVE_SERIALIZER_MANAGER 1
-#else
-#define QV_HAVE_SERIALIZER_MANAGER 0
-#endif
-
 #if __has_include("vetstore/VerifyManager.h") && __has_include("vetgui/QVUpdateCheckDlg.h")
 #define QV_HAVE_UPDATE_CHECK 1
 #else

@@ -25,9 +25,7 @@
 #include "docmodel/DataManager.h"
 #include "flashcore/TurboManager.h"
 #include "velmodata/AppConstantsBase.h"
-#if QV_HAVE_SERIALIZER_MANAGER
 #include "docmodel_serializer/SerializerManager.h"
-#endif
 
 // Answers for the user and records what the frame asked or started.
 class CRecordingInteraction : public CMainFrameInteraction {
@@ -159,9 +157,7 @@ protected:
         delete wxConfigBase::Set(m_pConfig);
         ASSERT_TRUE(m_settings.initialize(nullptr, m_constants, m_constants.getHistoryFilesCount()));
         ASSERT_TRUE(m_dm.initialize(testSourcePath("")));
-#if QV_HAVE_SERIALIZER_MANAGER
         ASSERT_TRUE(m_serializerManager.initialize(&m_dm, &m_constants));
-#endif
     }
 
     void TearDown() override
@@ -175,9 +171,7 @@ protected:
         CMainFrame::CManagers managers;
         managers.m_pDataManager = &m_dm;
         managers.m_pTurboManager = &m_tm;
-#if QV_HAVE_SERIALIZER_MANAGER
         managers.m_pSerializerManager = &m_serializerManager;
-#endif
         managers.m_pSettings = &m_settings;
         managers.m_pAppConstants = &m_constants;
         return managers;
@@ -258,9 +252,7 @@ protected:
     CAppSettingsFileConfig* m_pConfig = nullptr;
     CAppSettings m_settings;
     CDataManager m_dm{m_workDir.path()};
-#if QV_HAVE_SERIALIZER_MANAGER
     CSerializerManager m_serializerManager;
-#endif
     CTurboManager m_tm;
     CMainFrame* m_pFrame = nullptr;
     CRecordingInteraction* m_pUser = nullptr;
