@@ -907,3 +907,104 @@ TEST_F(MainFrameTest, ScreenGrabsOfTheMenus)
 }
 
 }  // namespace
+
+#include "updatecheck/vetstore/tests/UpdateTestServer.h"
+#include "vetstore/VerifyManager.h"
+
+namespace {
+
+TEST_F(MainFrameTest, CheckForUpdateShowsTheAnswerOrTheConnectionMessage)
+{
+    CUpdateTestServer server;
+    ASSERT_NE(server.port(), 0);
+    CVerifyManager verifyManager;
+    ASSERT_TRUE(verifyManager.initialize(&m_dm, &m_constants));
+    verifyManager.setConfig(m_pConfig);
+    m_pConfig->Write("UpdateCheckGroup/ServerHost", "127.0.0.1");
+    m_pConfig->Write("UpdateCheckGroup/ServerPort", long(server.port()));
+    makeFrame();
+    CMainFrame::CManagers managersWithCheck = m_pFrame->getManagers();
+    managersWithCheck.m_pVerifyManager = &verifyManager;
+    // A frame of its own, so the checker is among its managers.
+    closeFrame();
+    m_pFrame = new CMainFrame(managersWithCheck, NULL, wxID_ANY, "Quorvel6", wxPoint(10, 10), wxSize(800, 600));
+    auto pInteraction = std::make_unique<CRecordingInteraction>();
+    m_pUser = pInteraction.get();
+    m_pFrame->setInteraction(std::move(pInteraction));
+    m_pFrame->setOsSpecific(std::make_unique<CRecordingFrameOs>(&m_screenSaverCalls));
+    ASSERT_TRUE(m_pFrame->createViews());
+    ASSERT_TRUE(m_pFrame->initPanelsAndSettings());
+
+    server.setReply(httpReply("HTTP/1.0 200 OK",
+                              updateReplyXml("<version>01.00</version><return_code>100</return_code>"
+                                             "<error_identifier_str>current</error_identifier_str>"
+                                             "<error_msg_str></error_msg_str>")));
+    command(T::eCmdCheckForUpdate);
+    ASSERT_EQ(m_pUser->m_modalTitles.size(), 1u);
+    EXPECT_EQ(m_pUser->m_modalTitles[0], "QV Update Check");
+
+    CRefusingPort refusing;
+    ASSERT_NE(refusing.port(), 0);
+    m_pConfig->Write("UpdateCheckGroup/ServerPort", long(refusing.port()));
+    CMessageRecorder messages;
+    command(T::eCmdCheckForUpdate);
+    EXPECT_EQ(m_pUser->m_modalTitles.size(), 1u);
+    ASSERT_EQ(messages.messages().size(), 1u);
+    EXPECT_FALSE(messages.lastText().empty());
+}
+
+TEST_F(MainFrameTest, DebugMenuCommands)
+{
+    makeFrame(true);
+    openThroughMenu(writeText("story.txt", kStory));
+    const struct {
+        int m_nIndex;
+        int m_nView;
+    } kViews[] = {{T::eCmdDisplayLogoView, CMainFrame::eLogoView}, {T::eCmdDisplayTurboView, CMainFrame::eTurboView},
+                  {T::eCmdDisplayTOCView, CMainFrame::eTOCView}, {T::eCmdDisplayParaView, CMainFrame::eParaView}};
+    for (const auto& c : kViews) {
+        command(c.m_nIndex);
+        EXPECT_EQ(m_pFrame->getShownView(), c.m_nView) << c.m_nIndex;
+    }
+    // The paragraph view answers the display event it is sent.
+    CMessageRecorder messages;
+    command(T::eCmdParaViewDisplayEvent);
+    pumpEvents(60);
+    EXPECT_EQ(messages.lastText(), "OnParaViewDisplay entered...");
+
+    if (wxTheClipboard->Open()) {
+        wxTheClipboard->SetData(new wxTextDataObject("some words"));
+        wxTheClipboard->Close();
+    }
+    command(T::eCmdEmptyClipboard);
+    EXPECT_FALSE(m_pFrame->isClipboardReadable(true));
+
+    m_pUser->m_filePaths.push_back(m_pFrame->getHelpFilePath(CMainFrame::kHelpContentsFileName));
+    command(T::eCmdHtmlWindow);
+    EXPECT_EQ(m_pUser->m_fileDialogs.back().m_arrFilters, wxArrayString(1, "HTML Files (*.html)|*.html"));
+    ASSERT_FALSE(m_pUser->m_modalTitles.empty());
+    EXPECT_EQ(m_pUser->m_modalTitles.back(), "HTML Test");
+}
+
+TEST_F(MainFrameTest, ReturnToPreviousAppNeedsTheExternalAppFlag)
+{
+    makeFrame();
+    openThroughMenu(writeText("story.txt", kStory));
+    EXPECT_FALSE(enabled(T::eCmdReturnToPreviousApp));
+    command(T::eCmdReturnToPreviousApp);
+    EXPECT_FALSE(m_pFrame->IsIconized());
+    m_dm.setExternalAppFlag(true);
+    wxToolBar* pToolBar = m_pFrame->GetToolBar();
+    m_pFrame->updateCommandStates();
+    EXPECT_TRUE(pToolBar->GetToolEnabled(T::getMenuCommandId(T::eCmdReturnToPreviousApp)));
+    // From the turbo view: stop there, then step aside.
+    command(T::eCmdQuorReadFromSelection);
+    wxCDataInfoListNode* pWord = findWord(m_dm, "mat.");
+    postEngineEvent(EVT_TURBO_COMMAND_RETURN_TO_PREVIOUS_APP_MSG, pWord);
+    EXPECT_FALSE(m_pFrame->isReading());
+    EXPECT_EQ(m_pFrame->getShownView(), CMainFrame::eParaView);
+    // (Minimising needs a window manager, which the test display lacks.)
+    EXPECT_EQ(m_pFrame->getLastTurboWordNode(), pWord);
+}
+
+}  // namespace
