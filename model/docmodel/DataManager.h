@@ -94,7 +94,9 @@ public:
     // per-document state is reset.
     bool initialize(const wxString& strAppPath);
     // Resets everything that belongs to one document, working folder
-    // files included; the model is empty afterwards. True.
+    // files included; the model is empty afterwards. True. The engine must
+    // have been stopped first (CTurboManager::stopAndWait): a reset while
+    // a walk is marked is a programming fault that a debug check reports.
     bool initPerFileParams();
 
     // The document generation: raised by every reset of the model
@@ -104,6 +106,12 @@ public:
     // current, before it touches the node. Any thread.
     uint64_t getDocumentGeneration() const { return m_nDocumentGeneration.load(); }
     bool isCurrentDocumentGeneration(uint64_t nGeneration) const { return nGeneration == getDocumentGeneration(); }
+
+    // The engine marks the model from a start signal until its walk has
+    // ended; initPerFileParams and initExamDataInfoList check the mark.
+    // Any thread.
+    void markEngineWalk(bool bActive) { m_bEngineWalkActive.store(bActive); }
+    bool isEngineWalkActive() const { return m_bEngineWalkActive.load(); }
 
     // ---- Lists -------------------------------------------------------
 
@@ -146,7 +154,8 @@ public:
     wxCDataInfoListNode* insertDataInfoAfterNode(wxCDataInfoListNode* pNode, CDataInfo* pDataInfo);
     // Appends to the assessment list whichever list is active.
     wxCDataInfoListNode* addExamData(CDataInfo* pDataInfo);
-    // Empties the assessment list and resets its word counter only.
+    // Empties the assessment list and resets its word counter only; a
+    // reset like initPerFileParams (the engine stopped first).
     bool initExamDataInfoList();
 
     // ---- Word numbers and the reading position -------------------------
@@ -359,10 +368,13 @@ private:
     CDataInfoList* listFor(eDataInfoListID eListID);
     const CDataInfoList* listFor(eDataInfoListID eListID) const;
     void switchDeletingOn();
+    // The debug check of a reset: no engine walk may be marked.
+    void checkNoEngineWalk() const;
 
     // First, so that it outlives every member whose clearing takes it.
     mutable CModelMutex m_mutexModel;
     std::atomic<uint64_t> m_nDocumentGeneration{1};
+    std::atomic<bool> m_bEngineWalkActive{false};
 
     CDataManagerOsSpecific m_osSpecific;
     CDataInfoList m_listMasterDataInfo;
