@@ -39,6 +39,7 @@
 #include "docmodel/EmailItemAttachment.h"
 #include "docmodel/LinkInfo.h"
 #include "docmodel/PageManager.h"
+#include "docmodel/ProcessWorkDir.h"
 #include "docmodel/TOCInfo.h"
 #include "docmodel/TagInfo.h"
 #include "examdata/examdata.h"
@@ -273,12 +274,15 @@ public:
     // ---- Pages, dog-ears, highlights, user notes (DataManagerAnnotations.cpp)
     // Page operations do nothing and succeed in an e-mail document.
 
-    // A NULL node appends.
+    // A NULL node appends. A start page past the page counter's top
+    // (CPageManager::kMaxPageNum) is refused with false; a page record is
+    // made only when its reference went into the list.
     bool insertStartPageBefore(wxCDataInfoListNode* pNode);
     bool insertEndPageBefore(wxCDataInfoListNode* pNode);
     bool appendStartPage();
     bool appendEndPage();
-    // Pages of 280 words over the active list.
+    // Pages of 280 words over the active list, replacing any pages it
+    // had; the last page the counter can number holds the rest.
     bool generateVirtualPages();
     bool getPageNum(wxCDataInfoListNode* pNode, wxUint32& uiPageNum) const;
     bool getDataInfoListNodeForPage(wxUint32 uiPageNum, wxCDataInfoListNode** ppFoundNode) const;
@@ -306,10 +310,12 @@ public:
 
     // ---- Working folder, embedded files, resources (DataManagerTmpDir.cpp)
 
-    // The platform part's private folder (0700); false when it cannot be
-    // had. Called by initialize.
+    // This process's own subfolder (0700) of the platform part's private
+    // folder, locked while the process runs and removed at its end (and by
+    // the next copy that starts, should this one crash); false when it
+    // cannot be had. Called by initialize.
     bool initTmpDir();
-    // Ends in a separator.
+    // This process's working folder; ends in a separator.
     wxString getTmpDirPath() const;
 
     // The list takes ownership.
@@ -323,7 +329,9 @@ public:
     // plain file name and an extension 1 to 8 ASCII letters and digits,
     // otherwise the data file counts as corrupt. Safe on the engine's
     // worker thread; a failed read of the course data file is shown to
-    // the user through the message seam.
+    // the user through the message seam. An extraction that finishes only
+    // after the document was reset enters nothing in the map (its copy
+    // holds the previous document's bytes) and gives false.
     bool getLinkFileDataStoreAsFile(eLinkFileDataInfoType eType, const wxString& strName, wxString& strPath);
     // The unscrambled bytes of a course item (name compared regardless of
     // letter case) / the raw bytes of an assessment item (exact name).
@@ -354,12 +362,22 @@ protected:
     bool iterateForChar(eSearchDirection eDirection, const wxString& strChars, wxUint32 uiTypeMask,
                         wxCDataInfoListNode* pStartNode, wxCDataInfoListNode** ppFoundNode) const;
 
+    // (DataManagerAnnotations.cpp) Deletes every page reference of the
+    // active list.
+    void removePageReferences();
     // (DataManagerTmpDir.cpp) Deletes the files of the working folder
     // (nothing while its path is still empty); folders stay.
     bool deleteAllFilesFromTmpDir();
     // (DataManagerTmpDir.cpp) Empties the map of extracted files under
     // its guard.
     void clearLinkFileDataStore();
+    // (DataManagerTmpDir.cpp) The last step of an extraction begun in
+    // generation nGeneration: enters strCopyPath under the name, unless
+    // the document has been replaced since (false, nothing entered). When
+    // another extraction entered the name first, its copy is used.
+    // strPath is the copy to use.
+    bool enterExtractedFile(const wxString& strName, const wxString& strCopyPath, uint64_t nGeneration,
+                            wxString& strPath);
 
 private:
     // The word counter of a list; NULL for an id that is neither list.
@@ -390,7 +408,9 @@ private:
     CDogearManager m_dogearManager;
     // Written by the engine's worker thread (course media) and the
     // user-interface thread (assessment images): only under its guard.
+    // Its entries belong to the document generation beside it.
     CLinkFileDataHashMap m_mapLinkFileData;
+    uint64_t m_nLinkFileDataGeneration = 0;
     mutable std::mutex m_mutexLinkFileData;
     CCourseNotesManager m_courseNotesManager;
     CGlossaryNotesManager m_glossaryNotesManager;
@@ -404,4 +424,5 @@ private:
     wxString m_strEmbeddedFileTitle;
     wxString m_strAppPath;
     wxString m_strTmpDirPath;
+    CProcessWorkDir m_processWorkDir;
 };

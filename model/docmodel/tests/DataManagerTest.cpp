@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include "AssertRecorder.h"
 #include "DocBuilder.h"
 #include "TestFiles.h"
 #include "TestColours.h"
@@ -290,11 +291,17 @@ TEST(DataManagerLifeTest, InitializeMakesThePrivateWorkingFolder)
     CDataManager dm(strFolder);
     EXPECT_TRUE(dm.getTmpDirPath().empty()) << "no folder before initialize";
     ASSERT_TRUE(dm.initialize("/app"));
-    EXPECT_EQ(dm.getTmpDirPath(), strFolder + "/");
-    struct stat info;
-    ASSERT_EQ(stat(strFolder.fn_str(), &info), 0);
-    EXPECT_TRUE(S_ISDIR(info.st_mode));
-    EXPECT_EQ(info.st_mode & 0777, 0700u);
+    // The process's own folder inside the user's one.
+    const wxString strOwn = dm.getTmpDirPath();
+    EXPECT_TRUE(strOwn.StartsWith(strFolder + "/docs-")) << strOwn;
+    EXPECT_TRUE(strOwn.EndsWith("/")) << strOwn;
+    EXPECT_EQ(strOwn.Mid(0, strOwn.length() - 1).BeforeLast('/'), strFolder);
+    for (const wxString& strDir : {strFolder, strOwn}) {
+        struct stat info;
+        ASSERT_EQ(stat(strDir.fn_str(), &info), 0);
+        EXPECT_TRUE(S_ISDIR(info.st_mode));
+        EXPECT_EQ(info.st_mode & 0777, 0700u);
+    }
 }
 
 TEST(DataManagerLifeTest, InitializeFailsWithoutAWorkingFolder)
@@ -307,16 +314,37 @@ TEST(DataManagerLifeTest, InitializeFailsWithoutAWorkingFolder)
     EXPECT_FALSE(dmBelowFile.initialize("/app"));
 }
 
-TEST(DataManagerLifeTest, DestroyingTheModelEmptiesTheWorkingFolder)
+TEST(DataManagerLifeTest, DestroyingTheModelRemovesItsWorkingFolder)
 {
     CTestTempDir tmpDir;
+    wxString strOwn;
     {
         CDataManager dm(tmpDir.path());
         ASSERT_TRUE(dm.initialize("/app"));
         CDocBuilder::appendText(dm, "left behind");
-        ASSERT_TRUE(writeTestFile(tmpDir.file("page1.xml"), "x"));
+        strOwn = dm.getTmpDirPath();
+        ASSERT_TRUE(writeTestFile(strOwn + "page1.xml", "x"));
     }
-    EXPECT_FALSE(testFileExists(tmpDir.file("page1.xml")));
+    EXPECT_FALSE(testFileExists(strOwn + "page1.xml"));
+    EXPECT_FALSE(wxFileName::DirExists(strOwn));
+    EXPECT_TRUE(wxFileName::DirExists(tmpDir.path()));
+}
+
+TEST(DataManagerLifeTest, AResetWhileTheEngineWalksIsCaught)
+{
+    CTestTempDir tmpDir;
+    CDataManager dm(tmpDir.path());
+    ASSERT_TRUE(dm.initialize("/app"));
+    CAssertRecorder asserts;
+    dm.markEngineWalk(true);
+    dm.initPerFileParams();
+    dm.initExamDataInfoList();
+    EXPECT_EQ(asserts.failures().size(), 2u);
+    // Once the engine has stopped, resets are quiet.
+    dm.markEngineWalk(false);
+    dm.initPerFileParams();
+    dm.initExamDataInfoList();
+    EXPECT_EQ(asserts.failures().size(), 2u);
 }
 
 TEST(DataManagerLifeTest, ItemsHandedOverBeforeInitializeBelongToTheModel)
