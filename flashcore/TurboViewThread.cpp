@@ -763,6 +763,9 @@ bool CTurboViewThread::handleSpeed(wxCDataInfoListNode* pNode, const CLinkCopy& 
 
 bool CTurboViewThread::handleVideo(wxCDataInfoListNode* pNode, const CLinkCopy& link)
 {
+    // A video link shows nothing and posts nothing: the reader has no
+    // video player, so the walk goes straight on (the video event type
+    // exists but is never sent).
     return true;
 }
 
@@ -860,5 +863,6 @@ bool CTurboViewThread::handleEmailItemAttachmentSkip(wxCDataInfoListNode* pNode)
 
 bool CTurboViewThread::handleEmailItemAttachmentInfoRef(wxCDataInfoListNode* pNode)
 {
+    // Nothing to show: the reader opens an attachment itself when asked.
     return true;
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "EngineTestSupport.h"
+#include "ErrorLogRecorder.h"
 #include "flashcore/TurboWordCalcs.h"
 #include "velmodata/UserMessage.h"
 
@@ -508,10 +509,16 @@ TEST_F(TurboViewThreadLinkTest, AFileThatCannotBeHadPostsNothing)
     addLinkRef(m_dm, addLink(m_dm, CLinkInfo::eLinkSound, "sound", "missing.wav"));
     addLinkRef(m_dm, addLink(m_dm, CLinkInfo::eLinkLGraphic, "lgraphic", "missing.jpg"));
     CDocBuilder::appendText(m_dm, "b");
+    CErrorLogRecorder log;
     runFrom(pFirst);
     EXPECT_EQ(schedule(false), (Lines{"DEFAULT_BACKGROUND", "RESET_TEXT_COLOUR", "SPEED 100", "PAGE_NUM 0", "WORD a",
                                       "WORD", "WORD b", "WORD", "DONE"}));
     EXPECT_EQ(m_pManager->getState(), CTurboManager::eStateStopped);
+    // The model reported each missing file (logged on the engine's thread,
+    // delivered here).
+    wxLog::FlushActive();
+    ASSERT_EQ(log.errors().size(), 4u);
+    EXPECT_TRUE(log.errors()[2].Contains("'missing.wav'"));
 }
 
 TEST_F(TurboViewThreadLinkTest, AWordWhoseBackgroundCannotBeShownIsSkipped)
@@ -519,11 +526,15 @@ TEST_F(TurboViewThreadLinkTest, AWordWhoseBackgroundCannotBeShownIsSkipped)
     CDITWord* pWord = new CDITWord("b", NULL, addLink(m_dm, CLinkInfo::eLinkBackground, "backgrnd", "gone.jpg"));
     wxCDataInfoListNode* pB = m_dm.addData(pWord);
     CDocBuilder::appendText(m_dm, " c");
+    CErrorLogRecorder log;
     runFrom(pB);
     // The restart ends at the failed background; the word is not shown
     // and the next word tries the background again.
     EXPECT_EQ(schedule(false), (Lines{"DEFAULT_BACKGROUND", "WORD c", "WORD", "DONE"}));
     EXPECT_EQ(m_pManager->getTurboMetricsData().getNumWordsDisplayed(), 1u);
+    wxLog::FlushActive();
+    ASSERT_EQ(log.errors().size(), 2u);
+    EXPECT_TRUE(log.errors()[0].Contains("'gone.jpg'"));
 }
 
 TEST_F(TurboViewThreadLinkTest, AFailedReadReachesTheUserOnTheUserInterfaceThread)

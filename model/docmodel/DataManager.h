@@ -207,8 +207,9 @@ public:
     CAssessmentsMgr* getAssessmentsMgr() { return &m_assessmentsMgr; }
     CEmailItemAttachmentManager* getEmailItemAttachmentManager() { return &m_emailItemAttachmentManager; }
 
-    // Kept for the course import, which calls it after loading: nothing
-    // to remove. True.
+    // The course import calls it after loading. It removes nothing and
+    // gives true: the importers append only items that the views and the
+    // engine use, so a loaded course holds no extraneous item.
     bool removeExtraneousDataInfoItems() { return true; }
 
     // ---- Side records: links, tags, table of contents ------------------
@@ -268,7 +269,9 @@ public:
     // The 0-based mail number of the nearest e-mail item at or before the
     // node; false in an ordinary document or when none precedes.
     bool getEmailItemNumber(wxCDataInfoListNode* pNode, wxUint32& uiMailNumber) const;
-    // Always false, nothing set.
+    // Always false, nothing set: nothing calls it. A mail is reached by
+    // walking its items (getEmailItemNodeCommon), and a mail number alone
+    // names no node once attachments have been skipped.
     bool getDataInfoListNodeForEmailItem(wxUint32 uiMailNumber, wxCDataInfoListNode** ppFoundNode) const;
 
     // ---- Pages, dog-ears, highlights, user notes (DataManagerAnnotations.cpp)

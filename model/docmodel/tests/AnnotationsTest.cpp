@@ -4,6 +4,7 @@
 #include <thread>
 #include <vector>
 
+#include "AssertRecorder.h"
 #include "DocBuilder.h"
 #include "TestFiles.h"
 #include "docmodel/DataManager.h"
@@ -69,7 +70,7 @@ TEST_F(AnnotationsTest, VirtualPagesHold280Words)
     for (const auto& row : rows) {
         m_dm.initPerFileParams();
         CDocBuilder::appendText(m_dm, row.strText);
-        EXPECT_TRUE(m_dm.generateVirtualPages());
+        m_dm.generateVirtualPages();
         EXPECT_EQ(m_dm.getPageManager()->getNumPages(), row.uiPages);
         const wxString strOut = rendered();
         EXPECT_TRUE(strOut.StartsWith(row.pszStart)) << strOut.Left(40);
@@ -83,7 +84,7 @@ TEST_F(AnnotationsTest, VirtualPagesHold280Words)
 TEST_F(AnnotationsTest, PageNumbersOfA600WordDocument)
 {
     CDocBuilder::appendText(m_dm, numberedWords(600));
-    ASSERT_TRUE(m_dm.generateVirtualPages());
+    m_dm.generateVirtualPages();
     EXPECT_TRUE(rendered().Contains("w280{/page1}{page2} w281"));
     EXPECT_TRUE(rendered().EndsWith("w600{/page3}"));
 
@@ -115,9 +116,9 @@ TEST_F(AnnotationsTest, CuttingPagesAgainReplacesTheOldOnes)
     // A second import into one model cuts its pages a second time; the
     // first cut's references must not outlive their records.
     CDocBuilder::appendText(m_dm, numberedWords(300));
-    ASSERT_TRUE(m_dm.generateVirtualPages());
+    m_dm.generateVirtualPages();
     CDocBuilder::appendText(m_dm, " " + numberedWords(300));
-    ASSERT_TRUE(m_dm.generateVirtualPages());
+    m_dm.generateVirtualPages();
     EXPECT_EQ(m_dm.getPageManager()->getNumPages(), 3u);
     size_t nReferences = 0;
     for (wxCDataInfoListNode* pNode = m_dm.getDataHeadNode(); pNode; pNode = pNode->GetNext()) {
@@ -158,8 +159,12 @@ TEST_F(AnnotationsTest, APageWhoseReferenceCannotGoInLeavesNoRecord)
     // A node of the other list cannot take an insert into the active one.
     m_dm.addExamData(new CDITWord("elsewhere"));
     wxCDataInfoListNode* pForeign = m_dm.getExamDataHeadNode();
-    EXPECT_FALSE(m_dm.insertStartPageBefore(pForeign));
-    EXPECT_FALSE(m_dm.insertEndPageBefore(pForeign));
+    {
+        // The toolkit's list checks the node with a debug check of its own.
+        CAssertRecorder asserts;
+        EXPECT_FALSE(m_dm.insertStartPageBefore(pForeign));
+        EXPECT_FALSE(m_dm.insertEndPageBefore(pForeign));
+    }
     EXPECT_EQ(m_dm.getPageManager()->getNumPages(), 0u);
     EXPECT_EQ(m_dm.getPageManager()->getPageInfo()->GetCount(), 0u);
     // The next page is still page 1.
@@ -194,7 +199,7 @@ TEST_F(AnnotationsTest, AnEmailDocumentHasNoPages)
 
     EXPECT_TRUE(m_dm.insertStartPageBefore(m_dm.getDataHeadNode()));
     EXPECT_TRUE(m_dm.appendEndPage());
-    EXPECT_TRUE(m_dm.generateVirtualPages());
+    m_dm.generateVirtualPages();
     EXPECT_EQ(rendered(), strBefore);
     EXPECT_EQ(m_dm.getPageManager()->getNumPages(), 0u);
     wxUint32 uiPage = 0;

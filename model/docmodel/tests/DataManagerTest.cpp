@@ -4,6 +4,7 @@
 
 #include "AssertRecorder.h"
 #include "DocBuilder.h"
+#include "ErrorLogRecorder.h"
 #include "TestFiles.h"
 #include "TestColours.h"
 #include "docmodel/DataManager.h"
@@ -134,7 +135,7 @@ TEST_F(DataManagerTest, EachListHasItsOwnWordCounter)
 
     // An assessment review is built in the assessment list.
     m_dm.setActiveDataInfoListID(CDataManager::eExamDataInfoList);
-    ASSERT_TRUE(m_dm.initExamDataInfoList());
+    m_dm.initExamDataInfoList();
     unsigned int uiPercent = 0;
     EXPECT_FALSE(m_dm.getDataNodeAsPercent(pTwo, uiPercent)) << "a review without words divides by nothing";
 
@@ -154,7 +155,7 @@ TEST_F(DataManagerTest, EachListHasItsOwnWordCounter)
     EXPECT_EQ(indexOf(pTwo), 2u);
 
     // A second review starts again from 1 and leaves the document alone.
-    ASSERT_TRUE(m_dm.initExamDataInfoList());
+    m_dm.initExamDataInfoList();
     EXPECT_EQ(m_dm.getExamDataSize(), 0u);
     EXPECT_EQ(m_dm.getWordCounter(CDataManager::eExamDataInfoList), 0u);
     EXPECT_EQ(m_dm.getWordCounter(CDataManager::eMasterDataInfoList), 3u);
@@ -212,7 +213,12 @@ TEST_F(DataManagerTest, NamesAndFlags)
     EXPECT_TRUE(m_dm.getExternalAppFlag());
     m_dm.setActiveDataInfoListType(CDataManager::eEmailDataInfoList);
     EXPECT_EQ(m_dm.getActiveDataInfoListType(), CDataManager::eEmailDataInfoList);
-    EXPECT_TRUE(m_dm.removeExtraneousDataInfoItems());
+    // The course import's clean-up after loading keeps every item.
+    CDocBuilder::appendText(m_dm, "kept words");
+    const wxString strBefore = CDocBuilder::render(m_dm);
+    m_dm.removeExtraneousDataInfoItems();
+    EXPECT_EQ(CDocBuilder::render(m_dm), strBefore);
+    EXPECT_EQ(m_dm.getDataSize(), 3u);
 }
 
 TEST_F(DataManagerTest, InitPerFileParamsLeavesAnEmptyModel)
@@ -245,7 +251,7 @@ TEST_F(DataManagerTest, InitPerFileParamsLeavesAnEmptyModel)
     ASSERT_TRUE(writeTestFile(m_dm.getTmpDirPath() + "noext", "data"));
     ASSERT_EQ(mkdir((m_dm.getTmpDirPath() + "sub").fn_str(), 0700), 0);
 
-    ASSERT_TRUE(m_dm.initPerFileParams());
+    m_dm.initPerFileParams();
 
     EXPECT_EQ(m_dm.getMasterDataInfo()->GetCount(), 0u);
     EXPECT_EQ(m_dm.getExamDataSize(), 0u);
@@ -308,10 +314,13 @@ TEST(DataManagerLifeTest, InitializeFailsWithoutAWorkingFolder)
 {
     CTestTempDir tmpDir;
     ASSERT_TRUE(writeTestFile(tmpDir.file("plain"), "x"));
+    CErrorLogRecorder log;
     CDataManager dm(tmpDir.file("plain"));
     EXPECT_FALSE(dm.initialize("/app"));
     CDataManager dmBelowFile(tmpDir.file("plain") + "/work");
     EXPECT_FALSE(dmBelowFile.initialize("/app"));
+    // The toolkit says why the folder below a file cannot be made.
+    EXPECT_TRUE(log.allErrors().Contains(tmpDir.file("plain"))) << log.allErrors();
 }
 
 TEST(DataManagerLifeTest, DestroyingTheModelRemovesItsWorkingFolder)

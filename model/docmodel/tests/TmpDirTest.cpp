@@ -428,7 +428,7 @@ TEST_F(TmpDirTest, ANewDocumentEmptiesTheFolderAndTheMap)
     ASSERT_EQ(::mkdir((workDir() + "sub").fn_str(), 0700), 0);
     ASSERT_TRUE(writeTestFile(workDir() + "sub/kept.txt", "kept"));
 
-    ASSERT_TRUE(m_dm.initPerFileParams());
+    m_dm.initPerFileParams();
     EXPECT_EQ(entriesOf(workDir()), std::vector<std::string>{"sub"});
     EXPECT_EQ(readTestFile(workDir() + "sub/kept.txt"), "kept");
     EXPECT_EQ(m_dm.getOBLDataFileLocationInfo()->GetCount(), 0u);

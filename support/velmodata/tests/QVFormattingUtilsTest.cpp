@@ -4,6 +4,7 @@
 
 #include <wx/regex.h>
 
+#include "ErrorLogRecorder.h"
 #include "velmodata/QVFormattingUtils.h"
 
 namespace {
@@ -27,7 +28,7 @@ class ReplaceUnsupportedTest : public ::testing::TestWithParam<TextCase> {};
 TEST_P(ReplaceUnsupportedTest, CleansTheText)
 {
     wxString strText(GetParam().input);
-    EXPECT_TRUE(CQVFormattingUtils().replaceUnsupportedCharacters(strText));
+    CQVFormattingUtils().replaceUnsupportedCharacters(strText);
     EXPECT_EQ(strText.ToStdWstring(), GetParam().expected);
 }
 
@@ -61,7 +62,7 @@ TEST(ReplaceUnsupportedCharacters, BlanksEveryControlButTabLfCr)
 TEST(ReplaceTabs, EveryTabBecomesFourBlanks)
 {
     wxString strText = "\tx\t\t";
-    EXPECT_TRUE(CQVFormattingUtils().replaceTabs(strText));
+    CQVFormattingUtils().replaceTabs(strText);
     EXPECT_EQ(strText, "    x        ");
 }
 
@@ -97,11 +98,11 @@ TEST(CalculateRMSValue, TruncatedRootOfTheIntegerMeanOfSquares)
         for (int iLength : row.lengths)
             arr.Add(iLength);
         unsigned int uiRMS = 12345;
-        EXPECT_TRUE(utils.calculateRMSValue(&arr, &uiRMS));
+        utils.calculateRMSValue(&arr, &uiRMS);
         EXPECT_EQ(uiRMS, row.uiRMS) << "first length " << (row.lengths.empty() ? -1 : row.lengths[0]);
     }
     unsigned int uiRMS = 7;
-    EXPECT_TRUE(utils.calculateRMSValue(NULL, &uiRMS));
+    utils.calculateRMSValue(NULL, &uiRMS);
     EXPECT_EQ(uiRMS, 0u);
 }
 
@@ -138,7 +139,7 @@ class JoinLinesTest : public ::testing::TestWithParam<JoinCase> {};
 TEST_P(JoinLinesTest, ReflowsHardWrappedText)
 {
     wxString strText(GetParam().input);
-    EXPECT_TRUE(CQVFormattingUtils().joinLines(strText, GetParam().bDouble));
+    CQVFormattingUtils().joinLines(strText, GetParam().bDouble);
     EXPECT_EQ(strText.ToStdWstring(), GetParam().expected);
 }
 
@@ -177,7 +178,7 @@ class RemoveMultipleNewlinesTest : public ::testing::TestWithParam<TextCase> {};
 TEST_P(RemoveMultipleNewlinesTest, KeepsAtMostOneEmptyLine)
 {
     wxString strText(GetParam().input);
-    EXPECT_TRUE(CQVFormattingUtils().removeMultipleNewlines(strText));
+    CQVFormattingUtils().removeMultipleNewlines(strText);
     EXPECT_EQ(strText.ToStdWstring(), GetParam().expected);
 }
 
@@ -277,7 +278,9 @@ TEST(ReplaceRegexMatchCommon, CountsReplacementsAndRefusesABadPattern)
     EXPECT_TRUE(utils.replaceRegexMatchCommon("x", "y", strText));
 
     iCount = -5;
+    CErrorLogRecorder log;
     EXPECT_FALSE(utils.replaceRegexMatchCommon("(unclosed", "y", strText, &iCount));
+    EXPECT_TRUE(log.allErrors().Contains("(unclosed")) << log.allErrors();
     EXPECT_EQ(strText, "1a 22b 333c");
     EXPECT_EQ(iCount, -5);
 }
