@@ -148,6 +148,19 @@ inline void simulateClick(wxWindow* pWindow, const wxPoint& offset = wxDefaultPo
     pumpEvents(60);
 }
 
+// Types the text into the control as a user would: focus, select all,
+// type; then the toolkit handles the keys.
+inline void typeInto(wxWindow* pControl, const char* pszText)
+{
+    ASSERT_NE(pControl, nullptr);
+    pControl->SetFocus();
+    pumpEvents(30);
+    wxUIActionSimulator simulator;
+    simulator.Char('a', wxMOD_CONTROL);
+    simulator.Text(pszText);
+    pumpEvents(60);
+}
+
 // Shows the dialog modally for real and runs the script inside its modal
 // loop once it is on screen. When the script leaves the dialog open, it is
 // ended with wxID_ABORT after a bounded wait and the test fails.
@@ -177,8 +190,10 @@ inline bool saveScreenGrab(wxWindow* pWindow, const wxString& strName)
     wxString strDir;
     if (!wxGetEnv("QV_SCREENSHOT_DIR", &strDir) || strDir.empty())
         return false;
-    pumpEvents(150);
+    // Painted and on the X server before the picture is taken.
+    pWindow->Refresh();
     pWindow->Update();
+    pumpEvents(400);
     // The frame the window manager would add is not there under Xvfb.
     const wxRect rect = pWindow->GetScreenRect();
     wxBitmap bitmap(rect.width, rect.height, 24);
@@ -187,10 +202,7 @@ inline bool saveScreenGrab(wxWindow* pWindow, const wxString& strName)
         wxMemoryDC memory(bitmap);
         memory.Blit(0, 0, rect.width, rect.height, &screen, rect.x, rect.y);
     }
-    static bool s_bHandlers = false;
-    if (!s_bHandlers) {
-        wxInitAllImageHandlers();
-        s_bHandlers = true;
-    }
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+        wxImage::AddHandler(new wxPNGHandler);
     return bitmap.SaveFile(strDir + "/" + strName + ".png", wxBITMAP_TYPE_PNG);
 }
