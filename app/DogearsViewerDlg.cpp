@@ -39,6 +39,8 @@ void CDogearsViewerDlg::createControls()
 
     SetSizer(pTopSizer);
     pTopSizer->SetSizeHints(this);
+    // Escape acts as Done: the viewer has no Cancel button.
+    SetEscapeId(kDoneButtonId);
 
     const int nWidth = m_pListCtrl->GetSize().x;
     m_pListCtrl->InsertColumn(0, "Number", wxLIST_FORMAT_LEFT, nWidth * 15 / 100);

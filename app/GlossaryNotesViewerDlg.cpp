@@ -63,6 +63,8 @@ void CGlossaryNotesViewerDlg::createControls()
     pTopSizer->Add(pColumns, 1, wxEXPAND, 0);
     pTopSizer->Add(pButtonRow, 0, wxEXPAND, 0);
     SetSizerAndFit(pTopSizer);
+    // Escape acts as Done: the viewer has no Cancel button.
+    SetEscapeId(kDoneButtonId);
 
     const int nWidth = m_pListCtrl->GetSize().x;
     m_pListCtrl->InsertColumn(0, "Number", wxLIST_FORMAT_LEFT, nWidth * 25 / 100);

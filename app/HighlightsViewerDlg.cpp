@@ -45,6 +45,8 @@ void CHighlightsViewerDlg::createControls()
 
     SetSizer(pTopSizer);
     pTopSizer->SetSizeHints(this);
+    // Escape acts as Done: the viewer has no Cancel button.
+    SetEscapeId(kDoneButtonId);
 
     const int nWidth = m_pListCtrl->GetSize().x;
     m_pListCtrl->InsertColumn(0, sectionColumnTitle(), wxLIST_FORMAT_LEFT, nWidth * 25 / 100);

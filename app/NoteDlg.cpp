@@ -19,6 +19,7 @@ wxBEGIN_EVENT_TABLE(CNoteDlg, wxDialog)
     EVT_BUTTON(CNoteDlg::kDoneButtonId, CNoteDlg::onDone)
     EVT_UPDATE_UI(CNoteDlg::kPrevButtonId, CNoteDlg::onUpdatePrev)
     EVT_UPDATE_UI(CNoteDlg::kNextButtonId, CNoteDlg::onUpdateNext)
+    EVT_CHAR_HOOK(CNoteDlg::onCharHook)
 wxEND_EVENT_TABLE()
 
 namespace {
@@ -97,8 +98,10 @@ void CNoteDlg::createControls()
     style.SetRightIndent(10);
     m_pNoteText->SetDefaultStyle(style);
     // The id field must show "{N1000}" whole.
-    m_pIdField->SetMinSize(wxSize(std::max(55, m_pIdField->GetTextExtent("{N0000}").x + 16), -1));
+    const int nIdWidth = m_pIdField->GetSizeFromTextSize(m_pIdField->GetTextExtent("{N0000}").x).x;
+    m_pIdField->SetMinSize(wxSize(std::max(55, nIdWidth), -1));
     pTopSizer->SetSizeHints(this);
+    Layout();
 }
 
 void CNoteDlg::bindKind(const CNoteKind& kind, wxUint32 uiNoteNum)
@@ -233,6 +236,17 @@ void CNoteDlg::onDone(wxCommandEvent&)
     wxCommandEvent* pEvent = new wxCommandEvent(wxEVT_BUTTON, wxID_OK);
     pEvent->SetEventObject(this);
     QueueEvent(pEvent);
+}
+
+void CNoteDlg::onCharHook(wxKeyEvent& event)
+{
+    // Escape closes without storing, as the window's frame does; the
+    // dialog has no Cancel button that the toolkit could press for it.
+    if (event.GetKeyCode() == WXK_ESCAPE && !event.HasAnyModifiers()) {
+        Close();
+        return;
+    }
+    event.Skip();
 }
 
 void CNoteDlg::onUpdatePrev(wxUpdateUIEvent& event)

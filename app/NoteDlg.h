@@ -24,6 +24,7 @@ class CNotesManager;
 class wxButton;
 class wxFont;
 class wxTextCtrl;
+class wxKeyEvent;
 class wxUpdateUIEvent;
 
 class CNoteDlg : public wxDialog {
@@ -96,6 +97,7 @@ private:
     void onPrev(wxCommandEvent& event);
     void onNext(wxCommandEvent& event);
     void onDone(wxCommandEvent& event);
+    void onCharHook(wxKeyEvent& event);
     void onUpdatePrev(wxUpdateUIEvent& event);
     void onUpdateNext(wxUpdateUIEvent& event);
 

@@ -73,6 +73,8 @@ void CNotesViewerDlg::createControls()
 
     SetSizer(pTopSizer);
     pTopSizer->SetSizeHints(this);
+    // Escape acts as Done: the viewer has no Cancel button.
+    SetEscapeId(kDoneButtonId);
 
     // Widths from the list's width now; they stay when the dialog is
     // resized.
