@@ -11,7 +11,6 @@
 //    its buttons, or the helper ends it (a failure) after a bounded wait.
 //  - clickButton sends the click a button sends; simulateClick moves the
 //    real pointer there and clicks (wxUIActionSimulator).
-//  - saveScreenGrab writes a picture of a window to $QV_SCREENSHOT_DIR.
 //
 // User-interface thread only.
 #pragma once
@@ -21,12 +20,8 @@
 #include <gtest/gtest.h>
 
 #include <wx/app.h>
-#include <wx/bitmap.h>
-#include <wx/dcmemory.h>
-#include <wx/dcscreen.h>
 #include <wx/dialog.h>
 #include <wx/filedlg.h>
-#include <wx/image.h>
 #include <wx/modalhook.h>
 #include <wx/msgdlg.h>
 #include <wx/stopwatch.h>
@@ -180,29 +175,4 @@ inline int runModal(wxDialog& dialog, std::function<void(wxDialog&)> script)
     const int nResult = dialog.ShowModal();
     EXPECT_TRUE(bScriptRan);
     return nResult;
-}
-
-// A picture of the window as it stands on screen, written as
-// $QV_SCREENSHOT_DIR/<name>.png when that variable is set (the developer
-// looks at it); nothing otherwise. True when written.
-inline bool saveScreenGrab(wxWindow* pWindow, const wxString& strName)
-{
-    wxString strDir;
-    if (!wxGetEnv("QV_SCREENSHOT_DIR", &strDir) || strDir.empty())
-        return false;
-    // Painted and on the X server before the picture is taken.
-    pWindow->Refresh();
-    pWindow->Update();
-    pumpEvents(400);
-    // The frame the window manager would add is not there under Xvfb.
-    const wxRect rect = pWindow->GetScreenRect();
-    wxBitmap bitmap(rect.width, rect.height, 24);
-    {
-        wxScreenDC screen;
-        wxMemoryDC memory(bitmap);
-        memory.Blit(0, 0, rect.width, rect.height, &screen, rect.x, rect.y);
-    }
-    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
-        wxImage::AddHandler(new wxPNGHandler);
-    return bitmap.SaveFile(strDir + "/" + strName + ".png", wxBITMAP_TYPE_PNG);
 }

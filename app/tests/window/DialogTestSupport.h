@@ -13,6 +13,7 @@
 
 #include "AssertRecorder.h"
 #include "ModalTesting.h"
+#include "ScreenGrab.h"
 #include "TestFiles.h"
 #include "docmodel/DataManager.h"
 #include "model/docmodel/tests/DocBuilder.h"
