@@ -15,6 +15,7 @@
 
 #include "app/AppSettings.h"
 #include "app/LogoViewPanel.h"
+#include "app/NoteDlg.h"
 #include "app/MainFrameEngine.h"
 #include "app/MainFrameInteraction.h"
 #include "app/MainFrameMenuBar.h"
@@ -29,9 +30,7 @@
 #if QV_HAVE_TURBO_VIEW
 #include "app/TurboViewPanel.h"
 #endif
-#if QV_HAVE_ASSESSMENT_VIEW
 #include "app/AssessmentViewPanel.h"
-#endif
 #include "docmodel_serializer/SerializerManager.h"
 
 namespace {
@@ -202,14 +201,9 @@ bool CMainFrame::createViews()
     m_apViews[eTurboView]->Hide();
     m_pTOCView = new CTOCViewPanel(this, eTOCView);
     m_pTOCView->Hide();
-#if QV_HAVE_ASSESSMENT_VIEW
     m_pAssessmentView = new CAssessmentViewPanel(this, eAssessmentView, wxDefaultPosition, wxDefaultSize,
                                                  wxSUNKEN_BORDER | wxTAB_TRAVERSAL);
     m_apViews[eAssessmentView] = m_pAssessmentView;
-#else
-    m_apViews[eAssessmentView] =
-        new wxPanel(this, eAssessmentView, wxDefaultPosition, wxDefaultSize, wxSUNKEN_BORDER | wxTAB_TRAVERSAL);
-#endif
     m_apViews[eAssessmentView]->Hide();
     m_apViews[eLogoView] = m_pLogoView;
     m_apViews[eParaView] = m_pParaView;
@@ -305,10 +299,8 @@ bool CMainFrame::initPanelsAndSettings()
 #endif
     if (!m_pTOCView->initialize(pDataManager))
         return false;
-#if QV_HAVE_ASSESSMENT_VIEW
-    if (!m_pAssessmentView->initialize(pDataManager, m_managers.m_pTurboManager))
+    if (!m_pAssessmentView->initialize(pDataManager, m_managers.m_pTurboManager, this))
         return false;
-#endif
     return applySavedSettings();
 }
 
@@ -396,6 +388,15 @@ int CMainFrame::getShownView() const
 CParaViewWindow* CMainFrame::getParaViewWindow() const
 {
     return m_pParaView ? m_pParaView->getParaViewWindow() : nullptr;
+}
+
+void CMainFrame::rebuildParaView()
+{
+    if (CParaViewWindow* pWindow = getParaViewWindow()) {
+        pWindow->reset();
+        pWindow->update();
+    }
+    updateModeStatus();
 }
 
 void CMainFrame::refreshParaView()
@@ -778,11 +779,9 @@ bool CMainFrame::applySavedSettings()
                                        1, 512, CAppSettings::kDefaultParaViewFontPointSize);
         pWindow->getScreenRep().setParaFont(wxFont(wxFontInfo(int(lSize)).FaceName(strFace)));
     }
-#if QV_HAVE_DIALOGS
     const long lNotesSize = withinRange(pSettings->getNotesFontPointSize(CAppSettings::kDefaultNotesFontPointSize), 1,
                                         512, CAppSettings::kDefaultNotesFontPointSize);
     CNoteDlg::setNotesFontInfo(int(lNotesSize), pSettings->getNotesFontFaceName(CAppSettings::kDefaultNotesFontFaceName));
-#endif
     return true;
 }
 
@@ -813,10 +812,8 @@ void CMainFrame::writeViewSettings()
         pSettings->setParaViewFontFaceName(font.GetFaceName());
         pSettings->setParaViewFontPointSize(font.GetPointSize());
     }
-#if QV_HAVE_DIALOGS
     pSettings->setNotesFontFaceName(CNoteDlg::getNotesFontFaceName());
     pSettings->setNotesFontPointSize(CNoteDlg::getNotesFontPointSize());
-#endif
     if (wxConfigBase* pConfig = pSettings->getConfig())
         pConfig->Flush();
 }

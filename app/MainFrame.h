@@ -31,6 +31,7 @@
 #include <wx/fdrepdlg.h>
 #include <wx/frame.h>
 
+#include "app/AssessmentViewPanel.h"
 #include "app/MainFrameCommandTable.h"
 #include "app/MainFrameToolBar.h"
 #include "app/ViewFrameServices.h"
@@ -50,13 +51,12 @@ class CTOCViewPanel;
 class CTurboCommandEvent;
 class CTurboManager;
 class CTurboViewPanel;
-class CAssessmentViewPanel;
 class CVerifyManager;
 class wxFileHistory;
 class wxHelpProvider;
 class wxDialog;
 
-class CMainFrame : public wxFrame, public CViewFrameServices {
+class CMainFrame : public wxFrame, public CViewFrameServices, public CAssessmentViewHost {
 public:
     // The panels' window ids, which are also the frame's view ids.
     enum eViewId : int { eLogoView = 0, eParaView = 1, eTurboView = 2, eTOCView = 3, eAssessmentView = 4, kNumViews = 5 };
@@ -192,6 +192,9 @@ public:
     void showDogearsViewer(wxCDataInfoListNode* pNode) override;
     void showHighlightsViewer(wxCDataInfoListNode* pNode) override;
     bool createUserNoteAt(wxCDataInfoListNode* pNode) override;
+    // The assessment view's: the paragraph view laid out anew for the list
+    // that is now active, its marks reset.
+    void rebuildParaView() override;
 
     // ---- Navigation, search, markup ----------------------------------------
     void gotoPage(wxUint32 uiPage);

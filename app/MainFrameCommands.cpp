@@ -16,7 +16,6 @@
 #include "app/ViewCommandEvent.h"
 #include "docmodel/DataManager.h"
 #include "flashcore/TurboManager.h"
-#if QV_HAVE_DIALOGS
 #include "app/DogearsViewerDlg.h"
 #include "app/GlossaryNotesViewerDlg.h"
 #include "app/GotoPageDlg.h"
@@ -24,10 +23,7 @@
 #include "app/NoteDlg.h"
 #include "app/NotesViewerDlg.h"
 #include "app/SpeedDlg.h"
-#endif
-#if QV_HAVE_ENGINE_DEBUG_DIALOG
-#include "app/TEDebugDlg.h"
-#endif
+#include "flashcore/TEDebugDlg.h"
 
 namespace {
 
@@ -170,12 +166,10 @@ void CMainFrame::onGotoPage(wxCommandEvent&)
 {
     if (!isCommandEnabled(T::eCmdGotoPage))
         return;
-#if QV_HAVE_DIALOGS
     CGotoPageDlg dialog(NULL, wxID_ANY, "Goto Page", wxDefaultPosition, wxDefaultSize, kViewerStyle);
     dialog.setDataManager(dataManager());
     if (m_pInteraction->showModal(dialog) == wxID_OK)
         gotoPage(wxUint32(dialog.getSelectedPageNum()));
-#endif
 }
 
 void CMainFrame::onQuorReadFromSelection(wxCommandEvent&)
@@ -305,16 +299,12 @@ bool CMainFrame::createUserNoteAt(wxCDataInfoListNode* pNode)
 {
     if (!pNode || !dataManager())
         return false;
-#if QV_HAVE_DIALOGS
     const size_t nBefore = dataManager()->getUserNotesManager()->getDataColl().size();
     CUserNotesViewerDlg viewer(dataManager(), pNode);
     viewer.initialize();
     viewer.newNote();
     refreshParaView();
     return dataManager()->getUserNotesManager()->getDataColl().size() > nBefore;
-#else
-    return false;
-#endif
 }
 
 void CMainFrame::onCreateUserNote(wxCommandEvent&)
@@ -354,12 +344,10 @@ void CMainFrame::onUserNotesViewer(wxCommandEvent&)
         wxLogMessage(kSelectWordForViewerMessage);
         return;
     }
-#if QV_HAVE_DIALOGS
     CUserNotesViewerDlg viewer(dataManager(), pSelected);
     viewer.initialize();
     const int nResult = m_pInteraction->showModal(viewer);
     afterViewer(viewer.getModifiedFlag(), nResult, viewer.getGotoNode());
-#endif
 }
 
 void CMainFrame::onDogearsViewer(wxCommandEvent&)
@@ -376,7 +364,6 @@ void CMainFrame::onHighlightsViewer(wxCommandEvent&)
 
 void CMainFrame::showDogearsViewer(wxCDataInfoListNode* pNode)
 {
-#if QV_HAVE_DIALOGS
     CDogearsViewerDlg viewer(dataManager(), NULL, wxID_ANY, "Dog-ears Viewer", wxDefaultPosition, wxDefaultSize,
                              kViewerStyle);
     viewer.fillList();
@@ -385,14 +372,10 @@ void CMainFrame::showDogearsViewer(wxCDataInfoListNode* pNode)
     wxCDataInfoListNode* pSelected = nullptr;
     viewer.getSelectedNode(&pSelected);
     afterViewer(viewer.getModifiedFlag(), nResult, pSelected);
-#else
-    (void)pNode;
-#endif
 }
 
 void CMainFrame::showHighlightsViewer(wxCDataInfoListNode* pNode)
 {
-#if QV_HAVE_DIALOGS
     CHighlightsViewerDlg viewer(dataManager(), NULL, wxID_ANY, "Highlites Viewer", wxDefaultPosition,
                                 wxDefaultSize, kViewerStyle);
     viewer.fillList();
@@ -401,45 +384,36 @@ void CMainFrame::showHighlightsViewer(wxCDataInfoListNode* pNode)
     wxCDataInfoListNode* pSelected = nullptr;
     viewer.getSelectedNode(&pSelected);
     afterViewer(viewer.getModifiedFlag(), nResult, pSelected);
-#else
-    (void)pNode;
-#endif
 }
 
 void CMainFrame::onGlossaryNotesViewer(wxCommandEvent&)
 {
     if (!isCommandEnabled(T::eCmdGlossaryNotesViewer))
         return;
-#if QV_HAVE_DIALOGS
     CGlossaryNotesViewerDlg viewer(dataManager(), NULL, wxID_ANY, "Glossary Notes Viewer", wxDefaultPosition,
                                    wxDefaultSize, kViewerStyle);
     viewer.initialize();
     m_pInteraction->showModal(viewer);
-#endif
 }
 
 void CMainFrame::onCourseNotesViewer(wxCommandEvent&)
 {
     if (!isCommandEnabled(T::eCmdCourseNotesViewer))
         return;
-#if QV_HAVE_DIALOGS
     CCourseNotesViewerDlg viewer(dataManager());
     viewer.initialize();
     const int nResult = m_pInteraction->showModal(viewer);
     afterViewer(viewer.getModifiedFlag(), nResult, viewer.getGotoNode());
-#endif
 }
 
 void CMainFrame::onQuorNotesViewer(wxCommandEvent&)
 {
     if (!isCommandEnabled(T::eCmdQuorNotesViewer))
         return;
-#if QV_HAVE_DIALOGS
     CQuorNotesViewerDlg viewer(dataManager());
     viewer.initialize();
     const int nResult = m_pInteraction->showModal(viewer);
     afterViewer(viewer.getModifiedFlag(), nResult, viewer.getGotoNode());
-#endif
 }
 
 void CMainFrame::showNoteOfReference(wxCDataInfoListNode* pNode)
@@ -447,7 +421,6 @@ void CMainFrame::showNoteOfReference(wxCDataInfoListNode* pNode)
     CDataManager* pDataManager = dataManager();
     if (!pNode || !pDataManager || !pNode->GetData())
         return;
-#if QV_HAVE_DIALOGS
     const CDataInfo* pItem = pNode->GetData();
     const eDataInfoType eType = pItem->getDataInfoType();
     if (eType != eDITCourseNoteRef && eType != eDITGlossaryNoteRef && eType != eDITQuorNoteRef &&
@@ -477,7 +450,6 @@ void CMainFrame::showNoteOfReference(wxCDataInfoListNode* pNode)
         break;
     }
     }
-#endif
 }
 
 // ---- Fonts and options --------------------------------------------------------------
@@ -534,12 +506,10 @@ void CMainFrame::setNotesFontCmd(wxCommandEvent&)
 {
     if (!isCommandEnabled(T::eCmdNotesFont))
         return;
-#if QV_HAVE_DIALOGS
     const wxFont fontNotes(wxFontInfo(CNoteDlg::getNotesFontPointSize()).FaceName(CNoteDlg::getNotesFontFaceName()));
     wxFont font;
     if (m_pInteraction->chooseFont(this, fontNotes, font))
         CNoteDlg::setNotesFontInfo(font.GetPointSize(), font.GetFaceName());
-#endif
 }
 
 void CMainFrame::onRestoreDefaultParaViewFont(wxCommandEvent&)
@@ -565,9 +535,7 @@ void CMainFrame::onRestoreDefaultNotesFont(wxCommandEvent&)
 {
     if (!isCommandEnabled(T::eCmdRestoreDefaultNotesFont))
         return;
-#if QV_HAVE_DIALOGS
     CNoteDlg::restoreDefaultNotesFont();
-#endif
 }
 
 void CMainFrame::onAlwaysShowInfoCtrls(wxCommandEvent&)
@@ -585,13 +553,11 @@ void CMainFrame::onSpeed(wxCommandEvent&)
     CTurboManager* pTurboManager = m_managers.m_pTurboManager;
     if (!isCommandEnabled(T::eCmdSpeed) || !pTurboManager)
         return;
-#if QV_HAVE_DIALOGS
     CSpeedDlg dialog(NULL, wxID_ANY, "Set Speed", wxDefaultPosition, wxDefaultSize, kViewerStyle);
     dialog.setSpeedInfo(CTurboManager::kMinWpmSpeed, CTurboManager::kMaxWpmSpeed,
                         CTurboManager::kDefaultSpeedIncrement, uint16_t(pTurboManager->getTargetSpeed()));
     if (m_pInteraction->showModal(dialog) == wxID_OK)
         pTurboManager->setTargetSpeed(dialog.getCurrentSpeed());
-#endif
     updateProgressInfo();
 }
 
@@ -625,7 +591,6 @@ bool CMainFrame::updateProgressInfo()
 
 void CMainFrame::onFlashCoreDebug(wxCommandEvent&)
 {
-#if QV_HAVE_ENGINE_DEBUG_DIALOG
     if (!m_managers.m_pTurboManager)
         return;
     CTEDebugDlg dialog(NULL, wxID_ANY, "FlashCore Debug", wxDefaultPosition, wxDefaultSize, kViewerStyle,
@@ -633,7 +598,6 @@ void CMainFrame::onFlashCoreDebug(wxCommandEvent&)
     dialog.initialize(m_managers.m_pTurboManager);
     dialog.CentreOnScreen();
     m_pInteraction->showModal(dialog);
-#endif
 }
 
 void CMainFrame::onDisplayLogoView(wxCommandEvent&)

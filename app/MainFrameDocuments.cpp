@@ -33,18 +33,14 @@
 #include "velmodata/AppConstantsBase.h"
 #include "velmodata/UserMessage.h"
 #include "docmodel_serializer/SerializerManager.h"
-#if QV_HAVE_DIALOGS
 #include "app/AboutDlg.h"
 #include "app/HighlightsViewerDlg.h"
 #include "app/LoadingDlg.h"
 #include "app/NotesViewerDlg.h"
-#endif
-#if QV_HAVE_UPDATE_CHECK
 #include "vetgui/QVUpdateCheckDlg.h"
 #include "vetgui/VetguiUtils.h"
 #include "vetstore/ServerQVUpdateCheckInfo.h"
 #include "vetstore/VerifyManager.h"
-#endif
 
 namespace {
 
@@ -64,14 +60,12 @@ class CLoadingNotice {
 public:
     CLoadingNotice()
     {
-#if QV_HAVE_DIALOGS
         m_pDialog = new CLoadingDlg(NULL, wxID_ANY, "Quorvel", wxDefaultPosition, wxDefaultSize,
                                     wxCAPTION | wxSTAY_ON_TOP);
         m_pDialog->CentreOnScreen();
         m_pDialog->Show();
         m_pDialog->Refresh();
         m_pDialog->Update();
-#endif
     }
     ~CLoadingNotice()
     {
@@ -421,20 +415,16 @@ void CMainFrame::onFileSaveUserNotes(wxCommandEvent&)
 {
     if (!isCommandEnabled(T::eCmdSaveUserNotes))
         return;
-#if QV_HAVE_DIALOGS
     CUserNotesViewerDlg viewer(dataManager(), nullptr);
     viewer.saveToFile();
-#endif
 }
 
 void CMainFrame::onFileSaveHighlights(wxCommandEvent&)
 {
     if (!isCommandEnabled(T::eCmdSaveHighlights))
         return;
-#if QV_HAVE_DIALOGS
     CHighlightsViewerDlg viewer(dataManager(), NULL, wxID_ANY, "Highlites Viewer");
     viewer.saveToFile();
-#endif
 }
 
 bool CMainFrame::saveReadingPosition()
@@ -662,7 +652,6 @@ void CMainFrame::onResourcesLibrarySite(wxCommandEvent&)
 
 void CMainFrame::onCheckForUpdate(wxCommandEvent&)
 {
-#if QV_HAVE_UPDATE_CHECK
     CVerifyManager* pVerifyManager = m_managers.m_pVerifyManager;
     if (!pVerifyManager) {
         m_pInteraction->messageBox(kUpdateCheckUnavailableMessage, wxString(), wxOK | wxCENTRE, this);
@@ -683,20 +672,15 @@ void CMainFrame::onCheckForUpdate(wxCommandEvent&)
     dialog.initialize();
     dialog.Centre(wxBOTH);
     m_pInteraction->showModal(dialog);
-#else
-    m_pInteraction->messageBox(kUpdateCheckUnavailableMessage, wxString(), wxOK | wxCENTRE, this);
-#endif
 }
 
 void CMainFrame::onHelpAbout(wxCommandEvent&)
 {
-#if QV_HAVE_DIALOGS
     CAboutDlg dialog(dataManager(), this, wxID_ANY, "About Quorvel", wxDefaultPosition, wxDefaultSize,
                      wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxRESIZE_BORDER);
     dialog.initialize(m_managers.m_pAppConstants);
     dialog.Centre(wxBOTH);
     m_pInteraction->showModal(dialog);
-#endif
 }
 
 // ---- Practice programs --------------------------------------------------------------------

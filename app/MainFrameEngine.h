@@ -2,8 +2,6 @@
 // Internal to the frame's sources.
 #pragma once
 
-#include <utility>
-
 #include "app/MainFramePieces.h"
 #include "flashcore/TurboManager.h"
 #if QV_HAVE_TURBO_VIEW
@@ -12,25 +10,11 @@
 
 class CTurboViewPanel;
 
-namespace qv_mainframe_detail {
-// The engine's stop-and-wait where the engine offers it.
-template <class TManager>
-auto stopAndWait(TManager& manager, int) -> decltype(manager.stopAndWait(), void())
-{
-    manager.stopAndWait();
-}
-template <class TManager>
-void stopAndWait(TManager& manager, long)
-{
-    manager.setState(TManager::eStateStopped);
-}
-}  // namespace qv_mainframe_detail
-
 // Ends reading and returns only when the engine's walk is idle and holds
 // no node of the model.
 inline void qvStopEngineAndWait(CTurboManager& manager)
 {
-    qv_mainframe_detail::stopAndWait(manager, 0);
+    manager.stopAndWait();
 }
 
 #if QV_HAVE_TURBO_VIEW

@@ -355,7 +355,7 @@ TEST_F(MainFrameTest, FindWordSearchesFromTheSelectionTrimmedWithAndWithoutCase)
 {
     makeFrame();
     openThroughMenu(writeText("story.txt", kStory));
-    CLogRecorder log;
+    CFrameLogRecorder log;
     auto find = [this](const wxString& strText, int nFlags) {
         wxFindDialogEvent event(wxEVT_FIND, wxID_ANY);
         event.SetFindString(strText);
@@ -616,7 +616,7 @@ TEST_F(MainFrameTest, AFailedOpenLeavesAnEmptyDocumentAndTellsTheUser)
 {
     makeFrame();
     openThroughMenu(writeText("story.txt", kStory));
-    CLogRecorder log;
+    CFrameLogRecorder log;
     const wxString strBroken = writeText("broken.q2d", std::string(100, 'x'));
     openThroughMenu(strBroken);
     EXPECT_FALSE(m_dm.doesDataExist());
@@ -730,7 +730,7 @@ TEST_F(MainFrameTest, TooManyPracticumsListsTen)
         writeTestFile(strPath, "#!/bin/sh\n");
         ::chmod(strPath.fn_str(), 0700);
     }
-    CLogRecorder log;
+    CFrameLogRecorder log;
     openThroughMenu(strCourse);
     wxMenu* pMenu = CMainFrameMenuBar::findPracticumsMenu(m_pFrame->GetMenuBar());
     EXPECT_EQ(pMenu->GetMenuItemCount(), 10u);
@@ -755,7 +755,7 @@ TEST_F(MainFrameTest, HelpPagesReadmeTutorialAndWebSites)
     ASSERT_EQ(m_pUser->m_defaultAppPaths.size(), 1u);
     EXPECT_TRUE(wxFileName::FileExists(m_pUser->m_defaultAppPaths[0]));
     EXPECT_TRUE(m_pUser->m_defaultAppPaths[0].EndsWith("/help/readme.txt"));
-    CLogRecorder log;
+    CFrameLogRecorder log;
     m_pUser->m_bDefaultAppResult = false;
     command(T::eCmdHelpReadme);
     EXPECT_TRUE(log.contains(wxString::Format(CMainFrame::kExecutionFailedMessage, m_pUser->m_defaultAppPaths[0])));

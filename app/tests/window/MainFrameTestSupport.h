@@ -118,12 +118,12 @@ private:
 };
 
 // What goes to the toolkit's log (messages, warnings, errors) while it lives.
-class CLogRecorder : public wxLog {
+class CFrameLogRecorder : public wxLog {
 public:
-    CLogRecorder() { m_pPrevious = wxLog::SetActiveTarget(this); }
-    ~CLogRecorder() override { wxLog::SetActiveTarget(m_pPrevious); }
-    CLogRecorder(const CLogRecorder&) = delete;
-    CLogRecorder& operator=(const CLogRecorder&) = delete;
+    CFrameLogRecorder() { m_pPrevious = wxLog::SetActiveTarget(this); }
+    ~CFrameLogRecorder() override { wxLog::SetActiveTarget(m_pPrevious); }
+    CFrameLogRecorder(const CFrameLogRecorder&) = delete;
+    CFrameLogRecorder& operator=(const CFrameLogRecorder&) = delete;
 
     std::vector<wxString> m_messages;
     bool contains(const wxString& strText) const
