@@ -1008,3 +1008,134 @@ TEST_F(MainFrameTest, ReturnToPreviousAppNeedsTheExternalAppFlag)
 }
 
 }  // namespace
+
+#include <wx/listctrl.h>
+#include <wx/spinctrl.h>
+
+#include "app/DogearsViewerDlg.h"
+#include "app/GotoPageDlg.h"
+#include "app/NoteDlg.h"
+#include "app/SpeedDlg.h"
+
+namespace {
+
+template <class TControl>
+TControl* findChild(wxWindow* pParent)
+{
+    for (wxWindow* pChild : pParent->GetChildren()) {
+        if (auto* pControl = dynamic_cast<TControl*>(pChild))
+            return pControl;
+    }
+    return nullptr;
+}
+
+TEST_F(MainFrameTest, SpeedGotoPageAndViewerDialogsActOnTheirResults)
+{
+    makeFrame();
+    openThroughMenu(writeText("long.txt", longText(190)));
+    select("Sentence");
+
+    // Speed: the reader picks 400.
+    m_pUser->m_modalHandler = [](wxDialog& dialog) {
+        auto* pSpeed = dynamic_cast<CSpeedDlg*>(&dialog);
+        if (!pSpeed)
+            return int(wxID_CANCEL);
+        findChild<wxSpinCtrl>(pSpeed)->SetValue(400);
+        return pSpeed->TransferDataFromWindow() ? int(wxID_OK) : int(wxID_CANCEL);
+    };
+    command(T::eCmdSpeed);
+    EXPECT_EQ(m_pUser->m_modalTitles.back(), "Set Speed");
+    EXPECT_EQ(m_tm.getTargetSpeed(), 400);
+    EXPECT_EQ(m_pFrame->getMainToolBar().getSpeedLabel()->GetLabel(), "WPM: 400");
+
+    // Goto Page 3.
+    m_pUser->m_modalHandler = [](wxDialog& dialog) {
+        auto* pGoto = dynamic_cast<CGotoPageDlg*>(&dialog);
+        if (!pGoto)
+            return int(wxID_CANCEL);
+        pGoto->TransferDataToWindow();
+        findChild<wxSpinCtrl>(pGoto)->SetValue(3);
+        return pGoto->TransferDataFromWindow() ? int(wxID_OK) : int(wxID_CANCEL);
+    };
+    command(T::eCmdGotoPage);
+    EXPECT_EQ(m_pUser->m_modalTitles.back(), "Goto Page");
+    EXPECT_EQ(m_pFrame->getCurrentPageNum(), 3u);
+
+    // A dog-ear on page 4, reached again through the viewer's Goto.
+    m_pFrame->gotoPage(4);
+    wxCDataInfoListNode* pPageFour = m_pFrame->getSelectedNode();
+    command(T::eCmdCreateDogear);
+    m_pFrame->gotoPage(1);
+    m_pUser->m_modalHandler = [](wxDialog& dialog) {
+        auto* pViewer = dynamic_cast<CDogearsViewerDlg*>(&dialog);
+        if (!pViewer || pViewer->getListCtrl()->GetItemCount() != 1)
+            return int(wxID_CANCEL);
+        pViewer->getListCtrl()->SetItemState(0, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+        return int(CMarkupViewerDlg::kGotoResult);
+    };
+    command(T::eCmdDogearsViewer);
+    EXPECT_EQ(m_pUser->m_modalTitles.back(), "Dog-ears Viewer");
+    EXPECT_EQ(m_pFrame->getCurrentPageNum(), 4u);
+    EXPECT_NE(m_pFrame->getSelectedNode(), nullptr);
+    (void)pPageFour;
+}
+
+TEST_F(MainFrameTest, UserNotesAndNotesFont)
+{
+    makeFrame();
+    openThroughMenu(writeText("story.txt", kStory));
+    CFrameLogRecorder log;
+    command(T::eCmdCreateUserNote);  // nothing selected: disabled, and silent
+    EXPECT_EQ(m_dm.getUserNotesManager()->getDataColl().size(), 0u);
+    select("dog");
+    {
+        CModalCloser closer;
+        command(T::eCmdCreateUserNote);
+        pumpEvents(100);
+        ASSERT_EQ(closer.m_titles.size(), 1u);
+        EXPECT_EQ(closer.m_titles[0], "User Note");
+    }
+    EXPECT_EQ(m_dm.getUserNotesManager()->getDataColl().size(), 1u);
+    EXPECT_EQ(countItems(m_dm, eDITUserNoteRef), 1u);
+    EXPECT_TRUE(enabled(T::eCmdSaveUserNotes));
+
+    m_pUser->m_fontAnswer = wxFont(wxFontInfo(16).FaceName("DejaVu Sans"));
+    command(T::eCmdNotesFont);
+    EXPECT_EQ(CNoteDlg::getNotesFontPointSize(), 16);
+    EXPECT_EQ(CNoteDlg::getNotesFontFaceName(), "DejaVu Sans");
+    command(T::eCmdRestoreDefaultNotesFont);
+    EXPECT_EQ(CNoteDlg::getNotesFontPointSize(), 12);
+    EXPECT_EQ(CNoteDlg::getNotesFontFaceName(), "Arial");
+}
+
+TEST_F(MainFrameTest, DogearsMadeWhileTheEngineWalksAreWhole)
+{
+    makeFrame();
+    // The engine posts to the frame only; nothing waits for a drawing.
+    ASSERT_TRUE(m_tm.initialize(&m_dm, m_pFrame, nullptr, nullptr));
+    openThroughMenu(writeText("long.txt", longText(150)));
+    select("Sentence", 3);
+    // The walk runs on the worker thread while the reader dog-ears words.
+    m_tm.setTargetSpeed(CTurboManager::kMaxWpmSpeed);
+    CTurboCommandEvent start(EVT_TURBO_COMMAND_START_MSG);
+    start.m_pDataInfoListNode = m_dm.getDataHeadNode();
+    start.m_nDocumentGeneration = m_dm.getDocumentGeneration();
+    wxQueueEvent(&m_tm, start.Clone());
+    pumpEvents(50);
+    for (int n = 0; n < 40; ++n) {
+        command(T::eCmdForwardSentence);
+        command(T::eCmdCreateDogear);
+    }
+    m_tm.stopAndWait();
+    EXPECT_EQ(countItems(m_dm, eDITDogearRef), 40u);
+    // The list is whole: every node's neighbours point back at it.
+    size_t nCount = 0;
+    for (wxCDataInfoListNode* pNode = m_dm.getDataHeadNode(); pNode; pNode = pNode->GetNext()) {
+        ++nCount;
+        if (pNode->GetNext())
+            ASSERT_EQ(pNode->GetNext()->GetPrevious(), pNode);
+    }
+    EXPECT_EQ(nCount, m_dm.getDataSize());
+}
+
+}  // namespace

@@ -10,7 +10,9 @@
 #include <memory>
 #include <vector>
 
+#include <wx/dialog.h>
 #include <wx/log.h>
+#include <wx/timer.h>
 #include <wx/weakref.h>
 
 #include "TestFiles.h"
@@ -257,4 +259,27 @@ protected:
     CMainFrame* m_pFrame = nullptr;
     CRecordingInteraction* m_pUser = nullptr;
     std::vector<bool> m_screenSaverCalls;
+};
+
+// Ends every modal dialog that code shows on its own (a note dialog that
+// a viewer opens), with the given code, for as long as it lives; records
+// their titles.
+class CModalCloser : public wxTimer {
+public:
+    explicit CModalCloser(int nCode = wxID_OK) : m_nCode(nCode) { Start(30); }
+    ~CModalCloser() override { Stop(); }
+    void Notify() override
+    {
+        for (wxWindow* pWindow : wxTopLevelWindows) {
+            auto* pDialog = wxDynamicCast(pWindow, wxDialog);
+            if (pDialog && pDialog->IsModal() && pDialog->IsShownOnScreen()) {
+                m_titles.push_back(pDialog->GetTitle());
+                pDialog->EndModal(m_nCode);
+            }
+        }
+    }
+    std::vector<wxString> m_titles;
+
+private:
+    int m_nCode;
 };
