@@ -478,9 +478,9 @@ void CMainFrame::handleStop(const CTurboCommandEvent& event)
     showParaView();
     CTurboCommandEvent stop(EVT_TURBO_COMMAND_STOP_MSG);
     stop.m_pDataInfoListNode = event.m_pDataInfoListNode;
+    // Passed on as it came: a node without its generation is not trusted
+    // by the paragraph view.
     stop.m_nDocumentGeneration = event.m_nDocumentGeneration;
-    if (!stop.m_nDocumentGeneration && dataManager())
-        stop.m_nDocumentGeneration = dataManager()->getDocumentGeneration();
     queueToChild(m_pParaView, stop);
 }
 
