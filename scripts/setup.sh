@@ -53,10 +53,15 @@ install_missing() {
 }
 
 # configure_and_build DIR SANITIZERS [TARGET...]
+# A checking build is optimised less (-O1, line tables only): it compiles
+# in half the time, and the sanitizers' reports still name every line.
 configure_and_build() {
   local dir=$1 sanitize=$2
   shift 2
-  cmake -S "$here" -B "$dir" -DCMAKE_BUILD_TYPE=${QV_BUILD_TYPE:-RelWithDebInfo} -DQV_SANITIZE="$sanitize" >/dev/null
+  local flags=()
+  [ -n "$sanitize" ] && flags=(-DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG")
+  cmake -S "$here" -B "$dir" -DCMAKE_BUILD_TYPE=${QV_BUILD_TYPE:-RelWithDebInfo} -DQV_SANITIZE="$sanitize" \
+    "${flags[@]}" >/dev/null
   if [ $# -eq 0 ]; then
     cmake --build "$dir" -j "$jobs"
   else

@@ -557,8 +557,10 @@ TEST_F(TurboViewThreadLinkTest, AFailedReadReachesTheUserOnTheUserInterfaceThrea
         std::lock_guard<std::mutex> lock(mutex);
         EXPECT_TRUE(deliveries.empty());  // not from the worker thread
     }
-    ASSERT_NE(wxTheApp, nullptr);
-    wxTheApp->ProcessPendingEvents();
+    // A console application here (wxTheApp would name a GUI one).
+    wxAppConsole* pApp = wxAppConsole::GetInstance();
+    ASSERT_NE(pApp, nullptr);
+    pApp->ProcessPendingEvents();
     CUserMessageSeam::setSink(previous);
     std::lock_guard<std::mutex> lock(mutex);
     ASSERT_EQ(deliveries.size(), 1u);
