@@ -170,9 +170,11 @@ bool CMainFrame::openFile(const wxString& strPathIn)
         strPath = fileName.GetFullPath();
     }
 
-    CLoadingNotice notice;
+    // The save question comes first: the notice stays on top of every
+    // window and would hide it.
     if (!closeDocument())
         return false;
+    CLoadingNotice notice;
     CFileParser* pParser = nullptr;
     if (!m_managers.m_pSerializerManager || !m_managers.m_pSerializerManager->getFileParserFor(strPath, &pParser) ||
         !pParser) {
