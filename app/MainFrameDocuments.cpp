@@ -602,9 +602,14 @@ void CMainFrame::launchHelpPage(const char* pszFileName)
         m_pInteraction->launchBrowser(wxFileName::FileNameToURL(wxFileName(strPath)));
 }
 
-void CMainFrame::onHelpContents(wxCommandEvent&)
+void CMainFrame::showHelpContents()
 {
     launchHelpPage(kHelpContentsFileName);
+}
+
+void CMainFrame::onHelpContents(wxCommandEvent&)
+{
+    showHelpContents();
 }
 
 void CMainFrame::onHelpHowDoI(wxCommandEvent&)
