@@ -434,6 +434,8 @@ void CTurboViewPanel::answerNow(const CTurboCommandEvent& event)
 {
     if (!event.isAwaited() || !m_pTurboManager)
         return;
+    if (m_renderedObserver)
+        m_renderedObserver(event);
     m_pTurboManager->signalGuiThreadRendered(event);
     ++m_nRenderedSignals;
 }

@@ -28,6 +28,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include <wx/bitmap.h>
 #include <wx/cursor.h>
@@ -181,6 +182,10 @@ public:
     // came): tests.
     uint64_t getRenderedSignalCount() const { return m_nRenderedSignals; }
     uint64_t getUnpaintedSignalCount() const { return m_nUnpaintedSignals; }
+    // Called with every awaited event just before the engine is let go:
+    // what it shows is on the screen then (tests and the timing bench).
+    using CRenderedObserver = std::function<void(const CTurboCommandEvent& event)>;
+    void setRenderedObserver(CRenderedObserver observer) { m_renderedObserver = std::move(observer); }
 
     // The marker text: {N007} for a note, {Dog012} for a dog-ear.
     static wxString formatMarker(eMarkerKind eKind, long lNumber);
@@ -310,6 +315,7 @@ private:
     wxTimer m_renderedFallbackTimer;
     uint64_t m_nRenderedSignals = 0;
     uint64_t m_nUnpaintedSignals = 0;
+    CRenderedObserver m_renderedObserver;
 
     wxDECLARE_EVENT_TABLE();
 };

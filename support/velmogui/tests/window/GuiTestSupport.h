@@ -50,7 +50,7 @@ inline wxImage grabWindow(wxWindow* pWindow)
     Display* pDisplay = XOpenDisplay(nullptr);
     if (!pDisplay)
         return wxImage();
-    XSync(pDisplay, False);
+    XSync(pDisplay, 0);
     XImage* pXImage = XGetImage(pDisplay, DefaultRootWindow(pDisplay), origin.x, origin.y, size.GetWidth(),
                                 size.GetHeight(), AllPlanes, ZPixmap);
     if (pXImage) {
@@ -65,6 +65,15 @@ inline wxImage grabWindow(wxWindow* pWindow)
     XCloseDisplay(pDisplay);
     return image;
 }
+
+// Xlib's short macro names would clash with the code that includes this.
+#undef None
+#undef Bool
+#undef Status
+#undef True
+#undef False
+#undef Success
+#undef Always
 
 inline wxColour pixelAt(const wxImage& image, int x, int y)
 {
