@@ -6,7 +6,7 @@
 #include <wx/filename.h>
 #include <wx/uiaction.h>
 
-#include "TurboTestFrame.h"
+#include "TurboViewFixture.h"
 #include "app/TVToolBar.h"
 #include "app/TurboViewFont.h"
 #include "app/TurboWordCtrl.h"
