@@ -13,6 +13,7 @@
 
 #include "app/TVToolBar.h"
 #include "app/TurboViewFont.h"
+#include "app/TurboViewSound.h"
 #include "app/TurboWordCtrl.h"
 #include "flashcore/TurboManager.h"
 #include "velmodata/UserMessage.h"
@@ -215,7 +216,7 @@ bool CTurboViewPanel::createControls()
 
     // Sound only: a media control that is never shown. A desktop without
     // a media back end reads on without sound.
-    {
+    if (CTurboViewSound::canPlay()) {
         wxLogNull noBackendMessage;
         m_pMediaCtrl = new wxMediaCtrl();
         if (!m_pMediaCtrl->Create(this, eMediaCtrlId, wxString(), wxDefaultPosition, wxSize(1, 1), 0, wxString(),
