@@ -52,8 +52,11 @@ CTurboViewFrameServices* CTurboViewPanel::frameServices() const
 
 void CTurboViewPanel::OnChar(wxKeyEvent& event)
 {
-    if (!m_pTurboManager)
+    // Between a stop and the next start the view takes no commands.
+    if (!m_pTurboManager || !m_bReadingActive) {
+        event.Skip();
         return;
+    }
     const bool bCtrl = event.ControlDown();
     const bool bAlt = event.AltDown();
     switch (event.GetKeyCode()) {
@@ -115,7 +118,7 @@ void CTurboViewPanel::OnKeyDown(wxKeyEvent& event)
 void CTurboViewPanel::OnKeyUp(wxKeyEvent& event)
 {
     event.Skip();
-    if (!m_pTurboManager)
+    if (!m_pTurboManager || !m_bReadingActive)
         return;
     wxCommandEvent command(wxEVT_MENU);
     switch (event.GetKeyCode()) {
@@ -150,18 +153,18 @@ void CTurboViewPanel::OnKeyUp(wxKeyEvent& event)
 
 void CTurboViewPanel::onLeftDown(wxMouseEvent& event)
 {
-    if (!m_pTurboManager)
+    event.Skip();
+    if (!m_pTurboManager || !m_bReadingActive)
         return;
     if (isRunning())
         pauseReading(true, true);
     else
         continueAfterCurrent();
-    event.Skip();
 }
 
 void CTurboViewPanel::OnLeftDoubleClick(wxMouseEvent&)
 {
-    if (m_pTurboManager)
+    if (m_pTurboManager && m_bReadingActive)
         stopReading();
 }
 
@@ -173,7 +176,7 @@ void CTurboViewPanel::OnMarkerButton(wxCommandEvent& event)
 void CTurboViewPanel::OnToolBarButton(wxCommandEvent& event)
 {
     const int nIndex = event.GetId() - CTVToolBarPanel::kFirstButtonId;
-    if (nIndex < 0 || nIndex >= CTVToolBarPanel::kNumButtons || !m_pTurboManager) {
+    if (nIndex < 0 || nIndex >= CTVToolBarPanel::kNumButtons || !m_pTurboManager || !m_bReadingActive) {
         event.Skip();
         return;
     }
@@ -263,8 +266,11 @@ void CTurboViewPanel::continueReading(wxCDataInfoListNode* pNode)
 
 void CTurboViewPanel::stopReading()
 {
-    // Reading ends here for good: the walk is idle and holds no node of
-    // the model before the frame switches views (and may replace it).
+    // Reading ends here for good: commands still queued for the engine
+    // (the continue of a double click's second press) are dropped, and
+    // the walk is idle, holding no node of the model, before the frame
+    // switches views (and may replace the model).
+    m_pTurboManager->DeletePendingEvents();
     m_pTurboManager->stopAndWait();
     answerPending(false);
     if (m_pMediaCtrl)
@@ -275,6 +281,7 @@ void CTurboViewPanel::stopReading()
 
 void CTurboViewPanel::returnToPreviousApp()
 {
+    m_pTurboManager->DeletePendingEvents();
     m_pTurboManager->stopAndWait();
     answerPending(false);
     if (m_pMediaCtrl)

@@ -9,6 +9,7 @@
 
 #include <wx/uiaction.h>
 
+#include "AssertRecorder.h"
 #include "MessageRecorder.h"
 #include "TestFiles.h"
 #include "TurboTestFrame.h"
@@ -20,7 +21,8 @@ protected:
     void SetUp() override
     {
         // The program registers the image handlers at start-up.
-        wxInitAllImageHandlers();
+        if (!wxImage::FindHandler(wxBITMAP_TYPE_JPEG))
+            wxInitAllImageHandlers();
         m_pDataManager = std::make_unique<CDataManager>(m_tmpDir.path());
         ASSERT_TRUE(m_pDataManager->initialize(testSourcePath("")));
         m_pTurboManager = std::make_unique<CTurboManager>();
@@ -37,6 +39,8 @@ protected:
         }
         m_pTurboManager.reset();
         m_pDataManager.reset();
+        // No debug check of the toolkit failed on the way.
+        EXPECT_TRUE(m_asserts.failures().empty()) << m_asserts.failures().front();
     }
 
     // Builds and shows the frame; with bStartEngine the engine's thread
@@ -51,6 +55,8 @@ protected:
         m_pFrame->Show();
         ASSERT_TRUE(guitest::waitFor([this] { return m_pFrame->IsShownOnScreen(); }));
         guitest::runFor(80);
+        ASSERT_TRUE(guitest::focusTopLevelOf(m_pFrame));
+        guitest::runFor(40);
     }
 
     // Starts reading at the node through the frame and waits until the
@@ -70,6 +76,35 @@ protected:
         guitest::runFor(40);
     }
 
+    // A key press as the toolkit delivers it to the window that has the
+    // focus: key down, the character (for keys that make one) and key
+    // up. (Key presses faked through the X server do not reach the
+    // toolkit on a display without a window manager; pointer events do.)
+    void pressKey(int nKeyCode, int nModifiers = wxMOD_NONE, bool bDown = true, bool bUp = true)
+    {
+        wxWindow* pFocus = wxWindow::FindFocus();
+        ASSERT_EQ(pFocus, view()) << "the view does not have the focus";
+        auto send = [&](wxEventType type, int nCode) {
+            wxKeyEvent event(type);
+            event.m_keyCode = nCode;
+            event.SetControlDown((nModifiers & wxMOD_CONTROL) != 0);
+            event.SetAltDown((nModifiers & wxMOD_ALT) != 0);
+            event.SetShiftDown((nModifiers & wxMOD_SHIFT) != 0 || nCode == WXK_SHIFT);
+            event.SetEventObject(pFocus);
+            pFocus->GetEventHandler()->ProcessEvent(event);
+        };
+        const bool bLetter = nKeyCode >= 'A' && nKeyCode <= 'Z';
+        if (bDown) {
+            send(wxEVT_KEY_DOWN, nKeyCode);
+            if (nKeyCode != WXK_SHIFT)
+                send(wxEVT_CHAR, bLetter ? (nModifiers & wxMOD_CONTROL ? nKeyCode - 'A' + 1 : nKeyCode - 'A' + 'a')
+                                         : nKeyCode);
+        }
+        if (bUp)
+            send(wxEVT_KEY_UP, nKeyCode);
+        guitest::runFor(30);
+    }
+
     // Queues an engine-like event to the view and lets it be handled.
     void deliver(wxEventType type, const wxString& strVal = wxString(), int nVal = -1,
                  wxCDataInfoListNode* pNode = nullptr, uint64_t nTicket = 0)
@@ -86,6 +121,7 @@ protected:
 
     CTurboViewPanel* view() const { return m_pFrame->view(); }
 
+    CAssertRecorder m_asserts;
     CTestTempDir m_tmpDir;
     CMessageRecorder m_messages;
     std::unique_ptr<CDataManager> m_pDataManager;

@@ -25,7 +25,8 @@ protected:
     void SetUp() override
     {
         // The program registers the image handlers at start-up.
-        wxInitAllImageHandlers();
+        if (!wxImage::FindHandler(wxBITMAP_TYPE_JPEG))
+            wxInitAllImageHandlers();
         m_pDataManager = std::make_unique<CDataManager>(m_tmpDir.path());
         ASSERT_TRUE(m_pDataManager->initialize(testSourcePath("")));
         m_pFrame = new wxFrame(nullptr, wxID_ANY, "word", wxPoint(0, 0), wxSize(900, 400));

@@ -66,6 +66,28 @@ inline wxImage grabWindow(wxWindow* pWindow)
     return image;
 }
 
+// Gives the keyboard focus to the X window of the top-level window that
+// holds the window (on a display without a window manager nobody else
+// does), so real key presses reach it.
+inline bool focusTopLevelOf(wxWindow* pWindow)
+{
+    wxWindow* pTop = wxGetTopLevelParent(pWindow);
+    const wxPoint inside = pTop->ClientToScreen(wxPoint(2, 2));
+    Display* pDisplay = XOpenDisplay(nullptr);
+    if (!pDisplay)
+        return false;
+    Window root = DefaultRootWindow(pDisplay), child = 0;
+    int x = 0, y = 0;
+    bool bDone = false;
+    if (XTranslateCoordinates(pDisplay, root, root, inside.x, inside.y, &x, &y, &child) && child) {
+        XSetInputFocus(pDisplay, child, RevertToParent, CurrentTime);
+        XSync(pDisplay, 0);
+        bDone = true;
+    }
+    XCloseDisplay(pDisplay);
+    return bDone;
+}
+
 // Xlib's short macro names would clash with the code that includes this.
 #undef None
 #undef Bool
@@ -74,6 +96,8 @@ inline wxImage grabWindow(wxWindow* pWindow)
 #undef False
 #undef Success
 #undef Always
+#undef RevertToParent
+#undef CurrentTime
 
 inline wxColour pixelAt(const wxImage& image, int x, int y)
 {
