@@ -6,6 +6,8 @@
 
 #include <wx/bmpbuttn.h>
 #include <wx/dcclient.h>
+#include <wx/dcmemory.h>
+#include <wx/region.h>
 #include <wx/filename.h>
 #include <wx/gauge.h>
 #include <wx/log.h>
@@ -419,10 +421,17 @@ void CTurboViewPanel::OnPaint(wxPaintEvent&)
     {
         wxPaintDC dc(this);
         dc.SetBackground(wxBrush(GetBackgroundColour()));
-        if (m_backgroundBitmap.IsOk())
-            dc.DrawBitmap(m_backgroundBitmap, 0, 0, false);
-        else
+        if (!m_backgroundBitmap.IsOk()) {
             dc.Clear();
+        } else {
+            // Only what needs it: a word's repaint also passes here for
+            // the band beneath the word control.
+            wxMemoryDC source(m_backgroundBitmap);
+            for (wxRegionIterator it(GetUpdateRegion()); it; ++it) {
+                const wxRect rect = it.GetRect();
+                dc.Blit(rect.x, rect.y, rect.width, rect.height, &source, rect.x, rect.y);
+            }
+        }
     }
     ++m_nBackgroundPaints;
     if (m_pendingRendered.isAwaited() && m_pendingRendered.GetEventType() != EVT_TURBO_COMMAND_WORD_MSG)
@@ -493,8 +502,11 @@ void CTurboViewPanel::updateProgress(const CTurboCommandEvent& event)
     if (event.m_pDataInfoListNode || event.GetEventType() != EVT_TURBO_COMMAND_DONE_MSG)
         m_pCurrentNode = event.m_pDataInfoListNode;
     unsigned int uiPercent = 0;
-    if (m_pCurrentNode && m_pDataManager->getDataNodeAsPercent(m_pCurrentNode, uiPercent))
-        m_pProgressGauge->SetValue(static_cast<int>(std::min(uiPercent, 100u)));
+    if (m_pCurrentNode && m_pDataManager->getDataNodeAsPercent(m_pCurrentNode, uiPercent)) {
+        const int nPercent = static_cast<int>(std::min(uiPercent, 100u));
+        if (m_pProgressGauge->GetValue() != nPercent)
+            m_pProgressGauge->SetValue(nPercent);
+    }
 }
 
 void CTurboViewPanel::onTurboCommandStart(CTurboCommandEvent& event)

@@ -33,6 +33,7 @@ struct CFigures {
     double m_dComputedMillisecs = 0.0;
     double m_dDriftPercent = 0.0;  // (actual - computed) / computed
     std::string m_strError;        // empty when the run could be measured
+    uint64_t m_nUnpainted = 0;     // answers given before their paint came
 };
 
 // Ordinary prose: words of 1 to 13 letters, full stops now and then, a
@@ -90,13 +91,14 @@ inline CFigures run(CTurboTestFrame& frame, CDataManager& dataManager, CTurboMan
     struct CPainted {
         bool m_bWord;
         CClock::time_point m_tPainted;
+        uint64_t m_nTicket;
     };
     std::vector<CPainted> painted;
     painted.reserve(2 * words.size());
     CTurboViewPanel* pView = frame.view();
     pView->setRenderedObserver([&](const CTurboCommandEvent& event) {
         if (event.GetEventType() == EVT_TURBO_COMMAND_WORD_MSG)
-            painted.push_back({!event.m_strVal.empty(), CClock::now()});
+            painted.push_back({!event.m_strVal.empty(), CClock::now(), event.m_nRenderedTicket});
     });
     manager.setTargetSpeed(uiSpeed);
     const size_t nStopsBefore = frame.countOf(EVT_TURBO_COMMAND_STOP_MSG);
@@ -107,13 +109,27 @@ inline CFigures run(CTurboTestFrame& frame, CDataManager& dataManager, CTurboMan
 
     CFigures figures;
     figures.m_nWords = words.size();
+    figures.m_nUnpainted = pView->getUnpaintedSignalCount();
     if (!bDone) {
         figures.m_strError = "the run did not end";
         return figures;
     }
+    for (size_t i = 1; i < painted.size(); ++i) {
+        if (painted[i].m_nTicket == painted[i - 1].m_nTicket) {
+            figures.m_strError = "one event was answered twice, at " + std::to_string(i);
+            return figures;
+        }
+    }
     if (painted.size() != 2 * words.size()) {
+        size_t nWordsPainted = 0;
+        std::string strTurns;
+        for (const CPainted& p : painted) {
+            nWordsPainted += p.m_bWord;
+            strTurns += p.m_bWord ? 'W' : 'b';
+        }
         figures.m_strError = "expected " + std::to_string(2 * words.size()) + " painted word events, got " +
-                             std::to_string(painted.size());
+                             std::to_string(painted.size()) + " (" + std::to_string(nWordsPainted) +
+                             " words): " + strTurns;
         return figures;
     }
     for (size_t i = 0; i < painted.size(); ++i) {
