@@ -115,7 +115,7 @@ wxEND_EVENT_TABLE()
 // ---- Construction ------------------------------------------------------------
 
 CTurboViewPanel::CTurboViewPanel(wxWindow* pParent, wxWindowID id, const wxPoint& pos, const wxSize& size, long lStyle)
-    : m_pendingRendered(EVT_TURBO_COMMAND_WORD_MSG), m_renderedFallbackTimer(this, eRenderedFallbackTimerId)
+    : m_renderedFallbackTimer(this, eRenderedFallbackTimerId)
 {
     zeroInit();
     // The background is painted whole in OnPaint. Every key comes to the
@@ -434,7 +434,7 @@ void CTurboViewPanel::OnPaint(wxPaintEvent&)
         }
     }
     ++m_nBackgroundPaints;
-    if (m_pendingRendered.isAwaited() && m_pendingRendered.GetEventType() != EVT_TURBO_COMMAND_WORD_MSG)
+    if (m_pPendingRendered && !m_bPendingOnWordCtrl)
         answerPending(true);
 }
 
@@ -452,14 +452,13 @@ void CTurboViewPanel::answerNow(const CTurboCommandEvent& event)
 
 void CTurboViewPanel::answerPending(bool bPainted)
 {
-    if (!m_pendingRendered.isAwaited())
+    if (!m_pPendingRendered)
         return;
     m_renderedFallbackTimer.Stop();
-    CTurboCommandEvent pending(m_pendingRendered);
-    m_pendingRendered.m_nRenderedTicket = 0;
+    const std::unique_ptr<CTurboCommandEvent> pPending = std::move(m_pPendingRendered);
     if (!bPainted)
         ++m_nUnpaintedSignals;
-    answerNow(pending);
+    answerNow(*pPending);
 }
 
 void CTurboViewPanel::answerAfterPaint(const CTurboCommandEvent& event, uint64_t nPaintsBefore, bool bWordCtrl)
@@ -474,13 +473,14 @@ void CTurboViewPanel::answerAfterPaint(const CTurboCommandEvent& event, uint64_t
     }
     // The paint has not come yet: the next paint answers, or at the
     // latest the fallback timer, so the engine never waits for ever.
-    m_pendingRendered = event;
+    m_pPendingRendered = std::make_unique<CTurboCommandEvent>(event);
+    m_bPendingOnWordCtrl = bWordCtrl;
     m_renderedFallbackTimer.StartOnce(kRenderedFallbackMillisecs);
 }
 
 void CTurboViewPanel::onWordCtrlPainted()
 {
-    if (m_pendingRendered.isAwaited() && m_pendingRendered.GetEventType() == EVT_TURBO_COMMAND_WORD_MSG)
+    if (m_pPendingRendered && m_bPendingOnWordCtrl)
         answerPending(true);
 }
 

@@ -29,6 +29,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 #include <wx/bitmap.h>
 #include <wx/cursor.h>
@@ -310,8 +311,10 @@ private:
     bool m_bReadingActive = false;
     wxPoint m_lastMotionPos;
     uint64_t m_nBackgroundPaints = 0;
-    // The awaited event not yet answered (ticket 0: none).
-    CTurboCommandEvent m_pendingRendered;
+    // The awaited event not yet answered, and whether the word control's
+    // paint (else the panel's) answers it.
+    std::unique_ptr<CTurboCommandEvent> m_pPendingRendered;
+    bool m_bPendingOnWordCtrl = false;
     wxTimer m_renderedFallbackTimer;
     uint64_t m_nRenderedSignals = 0;
     uint64_t m_nUnpaintedSignals = 0;

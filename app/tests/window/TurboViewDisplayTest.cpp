@@ -139,6 +139,15 @@ TEST_F(TurboViewDisplay, AWordIsDrawnAndAnsweredOnceAndOnlyAwaitedEventsAreAnswe
     EXPECT_EQ(pView->getRenderedSignalCount(), nAnswered + 3);
     EXPECT_TRUE(pView->getTurboWordCtrl()->GetLabel().empty());
     EXPECT_EQ(pView->getLastWord(), "cat");
+
+    // A view that is not on the screen paints nothing: the engine is
+    // answered at once all the same.
+    m_pTurboManager->setState(CTurboManager::eStateRunning);
+    pView->Hide();
+    deliver(EVT_TURBO_COMMAND_WORD_MSG, "on", -1, word("on"), 104);
+    deliver(EVT_TURBO_COMMAND_DEFAULT_BACKGROUND_MSG, "", -1, word("on"), 105);
+    EXPECT_EQ(pView->getRenderedSignalCount(), nAnswered + 5);
+    EXPECT_FALSE(pView->isTimerRunning(CTurboViewPanel::eRenderedFallbackTimerId));
 }
 
 TEST_F(TurboViewDisplay, EventsOfAnEarlierDocumentAreDroppedButStillAnswered)
