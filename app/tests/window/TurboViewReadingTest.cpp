@@ -54,11 +54,15 @@ protected:
 
     void key(int nKey, int nModifiers = wxMOD_NONE) { pressKey(nKey, nModifiers); }
 
-    // Clicks the middle of the view's word band (the word control passes
-    // its clicks on to the view).
+    // Clicks the middle of the word shown (the word control passes its
+    // clicks on to the view), or of the view when no word is shown.
     void clickView()
     {
-        m_sim.MouseMove(view()->ClientToScreen(wxPoint(30, view()->GetClientSize().GetHeight() / 2)));
+        CTurboWordCtrl* pWord = view()->getTurboWordCtrl();
+        if (pWord->IsShown())
+            m_sim.MouseMove(pWord->ClientToScreen(wxPoint(pWord->GetSize().GetWidth() / 2, pWord->GetSize().GetHeight() / 2)));
+        else
+            m_sim.MouseMove(view()->ClientToScreen(wxPoint(30, view()->GetClientSize().GetHeight() / 2)));
         runFor(30);
         m_sim.MouseClick();
         runFor(80);
