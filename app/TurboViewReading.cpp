@@ -65,27 +65,22 @@ void CTurboViewPanel::OnChar(wxKeyEvent& event)
         stopReading();
         break;
     case WXK_LEFT:
+    case WXK_RIGHT: {
+        // Paused: by word (a preview); else Ctrl+Alt by section, Ctrl by
+        // paragraph, alone by sentence.
+        const bool bForward = event.GetKeyCode() == WXK_RIGHT;
         if (isPaused())
-            backOneWord();
+            bForward ? forwardOneWord() : backOneWord();
         else if (bCtrl && bAlt)
-            backOneSection();
+            bForward ? forwardOneSection() : backOneSection();
         else if (bCtrl)
-            backOneParagraph();
+            bForward ? forwardOneParagraph() : backOneParagraph();
         else
-            backOneSentence();
+            bForward ? forwardOneSentence() : backOneSentence();
         break;
+    }
     case WXK_BACK:
         backOneSentence();
-        break;
-    case WXK_RIGHT:
-        if (isPaused())
-            forwardOneWord();
-        else if (bCtrl && bAlt)
-            forwardOneSection();
-        else if (bCtrl)
-            forwardOneParagraph();
-        else
-            forwardOneSentence();
         break;
     case WXK_UP: {
         wxCommandEvent command(wxEVT_MENU, eSpeedIncreaseId);
