@@ -55,12 +55,23 @@ const wxColour& markerColour(CTurboViewPanel::eMarkerKind eKind)
 class CMarkerButton : public wxBitmapButton {
 public:
     CMarkerButton(wxWindow* pParent, wxWindowID id, const wxBitmap& bitmap)
-        : wxBitmapButton(pParent, id, bitmap, wxDefaultPosition, wxDefaultSize, wxBU_AUTODRAW)
+        : wxBitmapButton(pParent, id, bitmap, wxDefaultPosition, wxDefaultSize, wxBU_AUTODRAW | wxBORDER_NONE)
     {
     }
     bool AcceptsFocus() const override { return false; }
     bool AcceptsFocusFromKeyboard() const override { return false; }
 };
+
+// The label grows (never shrinks) to hold the sample in its font with a
+// small margin: a desktop without the named face measures wider than it.
+void fitLabelTo(CVelmoStaticCtrl* pLabel, const wxString& strSample)
+{
+    wxClientDC dc(pLabel);
+    dc.SetFont(pLabel->GetFont());
+    const wxSize text = dc.GetTextExtent(strSample);
+    const wxSize size = pLabel->GetSize();
+    pLabel->SetSize(std::max(size.GetWidth(), text.GetWidth() + 8), std::max(size.GetHeight(), text.GetHeight() + 4));
+}
 
 }  // namespace
 
@@ -235,6 +246,7 @@ bool CTurboViewPanel::createControls()
     m_pSpeedLabel->SetForegroundColour(CVelmoColours::kWhite);
     m_pSpeedLabel->SetBackgroundColour(CVelmoColours::kDarkGray);
     m_pSpeedLabel->SetFont(labelFont);
+    fitLabelTo(m_pSpeedLabel, "950 WPM");
     m_pSpeedLabel->Hide();
     updateSpeedLabel();
 
@@ -247,6 +259,7 @@ bool CTurboViewPanel::createControls()
         dc.SetFont(labelFont);
         m_pPromptLabel->SetSize(dc.GetTextExtent(kPausedPrompt).GetWidth() + 10, 25);
     }
+    fitLabelTo(m_pPromptLabel, kPausedPrompt);
     m_pPromptLabel->SetLabel(kRunningPrompt);
     m_pPromptLabel->Hide();
 
@@ -255,6 +268,7 @@ bool CTurboViewPanel::createControls()
     m_pPageLabel->SetForegroundColour(CVelmoColours::kWhite);
     m_pPageLabel->SetBackgroundColour(CVelmoColours::kDarkGray);
     m_pPageLabel->SetFont(labelFont);
+    fitLabelTo(m_pPageLabel, "Pg. 65535");
     m_pPageLabel->Hide();
 
     m_pProgressGauge = new wxGauge(this, eGaugeId, 100, wxDefaultPosition, wxSize(75, 25),
@@ -268,6 +282,7 @@ bool CTurboViewPanel::createControls()
     m_pMarkerLabel->setDrawBackgroundFlag(true);
     m_pMarkerLabel->SetForegroundColour(CVelmoColours::kBlack);
     m_pMarkerLabel->SetFont(CTurboViewFont::make(kLabelFaceName, 10, wxFONTWEIGHT_BOLD, wxFONTFAMILY_SWISS));
+    fitLabelTo(m_pMarkerLabel, "{Dog0000}");
     m_pMarkerLabel->Hide();
 
     for (int i = 0; i < kNumMarkerKinds; ++i) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <wx/bmpbuttn.h>
+#include <wx/filename.h>
 #include <wx/gauge.h>
 
 #include "TurboViewFixture.h"
@@ -14,6 +15,7 @@
 #include "velmodata/VelmoColours.h"
 #include "velmogui/VelmoStaticCtrl.h"
 
+using guitest::runFor;
 using guitest::waitFor;
 
 namespace {
@@ -227,6 +229,26 @@ TEST_F(TurboViewDisplay, MarkersShowTheirTextColourButtonAndTimers)
         EXPECT_TRUE(pView->isTimerRunning(CTurboViewPanel::eMarkerLabelTimerId));
     }
     EXPECT_EQ(CTurboViewPanel::formatMarker(CTurboViewPanel::eDogear, 5), "{Dog005}");
+
+    // On the screen: the marker's text sits whole inside its label.
+    pView->Update();
+    runFor(100);
+    const wxImage grab = guitest::grabWindow(pView);
+    grab.SaveFile(wxFileName(wxFileName::GetTempDir(), "quorvel6-turbo-markers.png").GetFullPath(), wxBITMAP_TYPE_PNG);
+    const wxRect label = pView->getMarkerLabel()->GetRect();
+    const wxRect ink = guitest::boxOfColour(grab.GetSubImage(label), *wxBLACK, 60);
+    ASSERT_FALSE(ink.IsEmpty());
+    EXPECT_GT(ink.GetLeft(), 0);
+    EXPECT_LT(ink.GetRight(), label.GetWidth() - 1);
+    EXPECT_GT(ink.GetTop(), 0);
+    EXPECT_LT(ink.GetBottom(), label.GetHeight() - 1);
+    EXPECT_NEAR(ink.GetLeft() + ink.GetWidth() / 2, label.GetWidth() / 2, 3);
+    // Each information label holds its longest text.
+    for (CVelmoStaticCtrl* pLabel : {pView->getSpeedLabel(), pView->getPageLabel(), pView->getMarkerLabel()}) {
+        const CVelmoStaticCtrl::CLabelLines lines = pLabel->getLabelAsLines(pLabel->GetClientSize().GetWidth());
+        EXPECT_EQ(lines.m_arrLines.size(), 1u) << pLabel->GetLabel();
+        EXPECT_LE(lines.m_nTotalHeight, pLabel->GetClientSize().GetHeight()) << pLabel->GetLabel();
+    }
 }
 
 TEST_F(TurboViewDisplay, PageAndSpeedLabels)
