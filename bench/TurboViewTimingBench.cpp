@@ -64,6 +64,7 @@ bool measure(size_t nWords, unsigned uiSpeed)
                         "%s)\n",
                         figures.m_dActualMillisecs, figures.m_dComputedMillisecs, figures.m_dDriftPercent,
                         kDriftTarget, verdict(std::fabs(figures.m_dDriftPercent) < kDriftTarget));
+            std::printf("  visible - computed (signed): median %+.3f ms\n", figures.m_dSignedMedian);
             std::printf("  answers given before their paint came: %llu\n",
                         static_cast<unsigned long long>(figures.m_nUnpainted));
         }

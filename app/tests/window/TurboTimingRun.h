@@ -29,6 +29,7 @@ struct CFigures {
     double m_dMedian = 0.0;  // |visible - computed| display time, ms
     double m_dP99 = 0.0;
     double m_dMax = 0.0;
+    double m_dSignedMedian = 0.0;  // visible - computed, ms: late is positive
     double m_dActualMillisecs = 0.0;
     double m_dComputedMillisecs = 0.0;
     double m_dDriftPercent = 0.0;  // (actual - computed) / computed
@@ -144,6 +145,7 @@ inline CFigures run(CTurboTestFrame& frame, CDataManager& dataManager, CTurboMan
     CTurboWordCalcs calcs;
     unsigned uiRamp = CTurboManager::kRampStartSpeed;
     std::vector<double> errors;
+    std::vector<double> signedErrors;
     double dComputed = 0.0;
     for (size_t i = 0; i < words.size(); ++i) {
         const int nSpeed = static_cast<int>(std::min(uiRamp, uiSpeed));
@@ -153,11 +155,13 @@ inline CFigures run(CTurboTestFrame& frame, CDataManager& dataManager, CTurboMan
             std::max(calcs.calcInterWordDelayTime(words[i].m_strText.c_str(), words[i].m_cNext, nSpeed), 0);
         const double dVisible = millisecs(painted[2 * i + 1].m_tPainted - painted[2 * i].m_tPainted);
         errors.push_back(std::fabs(dVisible - nDisplay));
+        signedErrors.push_back(dVisible - nDisplay);
         dComputed += nDisplay + (i + 1 < words.size() ? nInterWord : 0);
     }
     figures.m_dMedian = percentile(errors, 0.5);
     figures.m_dP99 = percentile(errors, 0.99);
     figures.m_dMax = percentile(errors, 1.0);
+    figures.m_dSignedMedian = percentile(signedErrors, 0.5);
     figures.m_dActualMillisecs = millisecs(painted.back().m_tPainted - painted.front().m_tPainted);
     figures.m_dComputedMillisecs = dComputed;
     figures.m_dDriftPercent = (figures.m_dActualMillisecs - dComputed) / dComputed * 100.0;
