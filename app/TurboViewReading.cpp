@@ -265,7 +265,6 @@ void CTurboViewPanel::stopReading()
     // (the continue of a double click's second press) are dropped, and
     // the walk is idle, holding no node of the model, before the frame
     // switches views (and may replace the model).
-    m_pTurboManager->DeletePendingEvents();
     m_pTurboManager->stopAndWait();
     answerPending(false);
     if (m_pMediaCtrl)
@@ -276,7 +275,6 @@ void CTurboViewPanel::stopReading()
 
 void CTurboViewPanel::returnToPreviousApp()
 {
-    m_pTurboManager->DeletePendingEvents();
     m_pTurboManager->stopAndWait();
     answerPending(false);
     if (m_pMediaCtrl)
