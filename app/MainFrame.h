@@ -33,16 +33,10 @@
 
 #include "app/AssessmentViewPanel.h"
 #include "app/MainFrameCommandTable.h"
-#include "app/MainFramePieces.h"
 #include "app/MainFrameToolBar.h"
 #include "app/ViewFrameServices.h"
 #include "docmodel/DataInfo.h"
-#if QV_HAVE_TURBO_VIEW
 #include "app/TurboViewFrameServices.h"
-#define QV_TURBO_SERVICE override
-#else
-#define QV_TURBO_SERVICE
-#endif
 
 class CAppConstantsBase;
 class CAppOsSpecificBase;
@@ -72,20 +66,16 @@ public:
     bool createUserNoteAt(wxCDataInfoListNode* pNode) final { return createUserNote(pNode); }
     virtual bool createUserNote(wxCDataInfoListNode* pNode) = 0;
 };
-#if QV_HAVE_TURBO_VIEW
 class CTurboViewServicesBridge : public CTurboViewFrameServices {
 public:
     void createUserNoteAt(wxCDataInfoListNode* pNode) final { createUserNote(pNode); }
     virtual bool createUserNote(wxCDataInfoListNode* pNode) = 0;
 };
-#endif
 }  // namespace qv_mainframe_detail
 
 class CMainFrame : public wxFrame,
                    public qv_mainframe_detail::CParaViewServicesBridge,
-#if QV_HAVE_TURBO_VIEW
                    public qv_mainframe_detail::CTurboViewServicesBridge,
-#endif
                    public CAssessmentViewHost {
 public:
     // The panels' window ids, which are also the frame's view ids.
@@ -225,7 +215,7 @@ public:
     // user-notes viewer's create operation); true when one was inserted.
     bool createUserNote(wxCDataInfoListNode* pNode) override;
     // The Help menu's contents page (also the turbo view's help).
-    void showHelpContents() QV_TURBO_SERVICE;
+    void showHelpContents() override;
     // The assessment view's: the paragraph view laid out anew for the list
     // that is now active, its marks reset.
     void rebuildParaView() override;
@@ -253,7 +243,7 @@ public:
     bool closeDocument();
     // False means the user cancelled.
     bool promptSaveChanges();
-    bool saveFile() QV_TURBO_SERVICE;
+    bool saveFile() override;
     // An empty path asks with the save dialog.
     bool saveFileAs(const wxString& strPath);
     // Everything after a successful load; an empty path for the clipboard.

@@ -459,10 +459,8 @@ void CMainFrame::onTurboWordLocation(wxCommandEvent& event)
     const int nIndex = T::getCommandIndexOfId(event.GetId());
     if (!isCommandEnabled(nIndex))
         return;
-#if QV_HAVE_TURBO_VIEW
     if (m_pTurboView)
         m_pTurboView->setWordLocation(nIndex - T::eCmdTurboWordLocation1);
-#endif
 }
 
 void CMainFrame::onTurboWordFontProportion(wxCommandEvent& event)
@@ -470,10 +468,8 @@ void CMainFrame::onTurboWordFontProportion(wxCommandEvent& event)
     const int nIndex = T::getCommandIndexOfId(event.GetId());
     if (!isCommandEnabled(nIndex))
         return;
-#if QV_HAVE_TURBO_VIEW
     if (m_pTurboView && m_pTurboView->getTurboWordCtrl())
         m_pTurboView->getTurboWordCtrl()->setFontProportion(nIndex - T::eCmdFontProportion1);
-#endif
 }
 
 void CMainFrame::setParaViewFont(wxCommandEvent&)
@@ -492,14 +488,12 @@ void CMainFrame::setTurboWordFont(wxCommandEvent&)
 {
     if (!isCommandEnabled(T::eCmdTurboWordFont))
         return;
-#if QV_HAVE_TURBO_VIEW
     CTurboWordCtrl* pWordCtrl = m_pTurboView ? m_pTurboView->getTurboWordCtrl() : nullptr;
     if (!pWordCtrl)
         return;
     wxFont font;
     if (m_pInteraction->chooseFont(this, wxFont(wxFontInfo(12).FaceName(pWordCtrl->getNormalFaceName())), font))
         pWordCtrl->setNormalFaceName(font.GetFaceName());
-#endif
 }
 
 void CMainFrame::setNotesFontCmd(wxCommandEvent&)
@@ -525,10 +519,8 @@ void CMainFrame::onRestoreDefaultTurboWordFont(wxCommandEvent&)
 {
     if (!isCommandEnabled(T::eCmdRestoreDefaultTurboWordFont))
         return;
-#if QV_HAVE_TURBO_VIEW
     if (m_pTurboView && m_pTurboView->getTurboWordCtrl())
         m_pTurboView->getTurboWordCtrl()->restoreDefaultFaceNames();
-#endif
 }
 
 void CMainFrame::onRestoreDefaultNotesFont(wxCommandEvent&)
@@ -542,10 +534,8 @@ void CMainFrame::onAlwaysShowInfoCtrls(wxCommandEvent&)
 {
     if (!isCommandEnabled(T::eCmdAlwaysShowInfoCtrls))
         return;
-#if QV_HAVE_TURBO_VIEW
     if (m_pTurboView)
         m_pTurboView->toggleAlwaysShowInfoCtrls();
-#endif
 }
 
 void CMainFrame::onSpeed(wxCommandEvent&)

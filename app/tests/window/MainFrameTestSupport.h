@@ -23,7 +23,6 @@
 #include "app/MainFrame.h"
 #include "app/MainFrameInteraction.h"
 #include "app/MainFrameOsSpecific.h"
-#include "app/MainFramePieces.h"
 #include "docmodel/DataManager.h"
 #include "flashcore/TurboManager.h"
 #include "velmodata/AppConstantsBase.h"
