@@ -1132,8 +1132,9 @@ TEST_F(MainFrameTest, DogearsMadeWhileTheEngineWalksAreWhole)
     size_t nCount = 0;
     for (wxCDataInfoListNode* pNode = m_dm.getDataHeadNode(); pNode; pNode = pNode->GetNext()) {
         ++nCount;
-        if (pNode->GetNext())
+        if (pNode->GetNext()) {
             ASSERT_EQ(pNode->GetNext()->GetPrevious(), pNode);
+        }
     }
     EXPECT_EQ(nCount, m_dm.getDataSize());
 }

@@ -12,6 +12,7 @@
 
 #include <wx/dialog.h>
 #include <wx/log.h>
+#include <wx/menu.h>
 #include <wx/timer.h>
 #include <wx/weakref.h>
 
@@ -270,7 +271,7 @@ public:
     void Notify() override
     {
         for (wxWindow* pWindow : wxTopLevelWindows) {
-            auto* pDialog = wxDynamicCast(pWindow, wxDialog);
+            auto* pDialog = dynamic_cast<wxDialog*>(pWindow);
             if (pDialog && pDialog->IsModal() && pDialog->IsShownOnScreen()) {
                 m_titles.push_back(pDialog->GetTitle());
                 pDialog->EndModal(m_nCode);
