@@ -3,6 +3,8 @@
 // documents in MainFrameDocuments.cpp.
 #include "app/MainFrame.h"
 
+#include <climits>
+
 #include <wx/accel.h>
 #include <wx/config.h>
 #include <wx/clipbrd.h>
@@ -756,9 +758,11 @@ bool CMainFrame::applySavedSettings()
         }
     }
     if (m_managers.m_pTurboManager) {
+        // The manager limits the speed to its range; a negative number
+        // (which it would take as the fastest) is no speed at all.
         const long lSpeed = pSettings->getSpeed(CTurboManager::kDefaultWpmSpeed);
         m_managers.m_pTurboManager->setTargetSpeed(
-            unsigned(withinRange(lSpeed, 0, CTurboManager::kMaxWpmSpeed * 100L, CTurboManager::kDefaultWpmSpeed)));
+            lSpeed < 0 || lSpeed > long(UINT_MAX) ? CTurboManager::kDefaultWpmSpeed : unsigned(lSpeed));
     }
     if (CParaViewWindow* pWindow = getParaViewWindow()) {
         const wxString strFace = pSettings->getParaViewFontFaceName(CAppSettings::kDefaultParaViewFontFaceName);

@@ -409,8 +409,7 @@ private:
     CTurboViewPanel* m_pTurboView = nullptr;
     CTOCViewPanel* m_pTOCView = nullptr;
     CAssessmentViewPanel* m_pAssessmentView = nullptr;
-    // The five panels by view id (the turbo and assessment views may be
-    // plain panels where those views are not part of the build).
+    // The five panels by view id.
     wxWindow* m_apViews[kNumViews] = {};
     int m_anFreezeCount[kNumViews] = {};
     wxFileHistory* m_pFileHistory = nullptr;

@@ -33,4 +33,8 @@ inline void qvTurboViewForgetDocument(CTurboViewPanel& view)
 {
     if (view.isReadingActive())
         view.stopReading();
+    // The note and dog-ear markers point into the document that goes:
+    // their buttons must not be clicked any more.
+    if (view.getMarkerLabel())
+        view.showMarkerControls(false);
 }
