@@ -394,6 +394,9 @@ private:
     // After a failed open: an empty document on the logo view.
     void resetToEmptyDocument();
     void selectAndShow(wxCDataInfoListNode* pNode);
+    // The sentence and paragraph commands: the end of the sentence or
+    // paragraph in the direction from the selected word, selected.
+    void moveSelection(int nIndex, bool bBySentence, bool bForward);
     void sectionMove(bool bForward);
     void refreshParaView();
     void launchHelpPage(const char* pszFileName);

@@ -51,36 +51,38 @@ void CMainFrame::selectAndShow(wxCDataInfoListNode* pNode)
     updateProgressInfo();
 }
 
+void CMainFrame::moveSelection(int nIndex, bool bBySentence, bool bForward)
+{
+    if (!isCommandEnabled(nIndex))
+        return;
+    const CDataManager::eSearchDirection eDirection =
+        bForward ? CDataManager::eSearchForward : CDataManager::eSearchBackward;
+    wxCDataInfoListNode* pFound = nullptr;
+    const bool bFound = bBySentence
+                            ? dataManager()->getEndOfSentenceNodeCommon(eDirection, getSelectedNode(), &pFound)
+                            : dataManager()->getEndOfParaNodeCommon(eDirection, getSelectedNode(), &pFound);
+    if (bFound)
+        selectAndShow(pFound);
+}
+
 void CMainFrame::onBackSentence(wxCommandEvent&)
 {
-    wxCDataInfoListNode* pFound = nullptr;
-    if (isCommandEnabled(T::eCmdBackSentence) &&
-        dataManager()->getEndOfSentenceNodeCommon(CDataManager::eSearchBackward, getSelectedNode(), &pFound))
-        selectAndShow(pFound);
+    moveSelection(T::eCmdBackSentence, true, false);
 }
 
 void CMainFrame::onForwardSentence(wxCommandEvent&)
 {
-    wxCDataInfoListNode* pFound = nullptr;
-    if (isCommandEnabled(T::eCmdForwardSentence) &&
-        dataManager()->getEndOfSentenceNodeCommon(CDataManager::eSearchForward, getSelectedNode(), &pFound))
-        selectAndShow(pFound);
+    moveSelection(T::eCmdForwardSentence, true, true);
 }
 
 void CMainFrame::onBackParagraph(wxCommandEvent&)
 {
-    wxCDataInfoListNode* pFound = nullptr;
-    if (isCommandEnabled(T::eCmdBackParagraph) &&
-        dataManager()->getEndOfParaNodeCommon(CDataManager::eSearchBackward, getSelectedNode(), &pFound))
-        selectAndShow(pFound);
+    moveSelection(T::eCmdBackParagraph, false, false);
 }
 
 void CMainFrame::onForwardParagraph(wxCommandEvent&)
 {
-    wxCDataInfoListNode* pFound = nullptr;
-    if (isCommandEnabled(T::eCmdForwardParagraph) &&
-        dataManager()->getEndOfParaNodeCommon(CDataManager::eSearchForward, getSelectedNode(), &pFound))
-        selectAndShow(pFound);
+    moveSelection(T::eCmdForwardParagraph, false, true);
 }
 
 void CMainFrame::onBackSection(wxCommandEvent&)
