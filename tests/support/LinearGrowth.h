@@ -1,9 +1,9 @@
 // Checks that work grows linearly with its input, without an absolute
 // time bound (which a loaded machine or a sanitizer build breaks): the
 // time for an input four times as large over the time for the small one,
-// each the best of a few interleaved tries. Linear work gives about 4,
-// quadratic work about 16; the bound lies between, at their geometric
-// middle.
+// each the best of a few interleaved tries. Linear work gives about 4 (up
+// to about 7.5 under the sanitizers, where the larger input no longer fits
+// a cache), quadratic work about 16.
 #pragma once
 
 #include <algorithm>
@@ -15,7 +15,7 @@
 
 #include <gtest/gtest.h>
 
-constexpr double kLinearGrowthBound = 8.0;
+constexpr double kLinearGrowthBound = 10.0;
 constexpr size_t kLinearGrowthFactor = 4;
 // Shorter small runs are timed as this long: below it the clock's noise
 // would swamp the ratio. Choose sizes whose small run takes longer.
