@@ -31,13 +31,16 @@ double secondsOf(F&& f)
 }
 
 // timedRun(n) prepares an input of size n, does the work on it and returns
-// the seconds of the work alone (secondsOf). Runs n and kLinearGrowthFactor
-// * n in turns, up to nTries times, and stops as soon as the best times
-// show linear growth, so a machine that is busy for a moment costs
-// another try, not a failure.
+// the seconds of the work alone (secondsOf). After one untimed run (a cold
+// first run would make the small time look long), runs n and
+// kLinearGrowthFactor * n in turns, at least twice and up to nTries times,
+// and stops as soon as the best times show linear growth: a machine that
+// is busy for a moment costs another try, not a failure, and one slow
+// small run cannot hide quadratic growth.
 inline ::testing::AssertionResult growsLinearly(size_t nSmall, const std::function<double(size_t)>& timedRun,
                                                 int nTries = 5)
 {
+    timedRun(nSmall);
     double dSmall = std::numeric_limits<double>::infinity();
     double dLarge = std::numeric_limits<double>::infinity();
     double dRatio = 0;
@@ -45,7 +48,7 @@ inline ::testing::AssertionResult growsLinearly(size_t nSmall, const std::functi
         dSmall = std::min(dSmall, timedRun(nSmall));
         dLarge = std::min(dLarge, timedRun(kLinearGrowthFactor * nSmall));
         dRatio = dLarge / std::max(dSmall, kLinearGrowthFloorSeconds);
-        if (dRatio < kLinearGrowthBound)
+        if (i > 0 && dRatio < kLinearGrowthBound)
             return ::testing::AssertionSuccess();
     }
     std::ostringstream out;
