@@ -263,7 +263,7 @@ TEST_F(CImportTest, HostileRunsLoadInLinearTime)
         CDataManager dm(m_tmpDir.path());
         EXPECT_TRUE(dm.initialize("/opt/quorvel"));
         const wxString strPath = writeFile("hostile.txt", hostileBytes(n));
-        return secondsOf([&] { EXPECT_TRUE(loadText(dm, strPath)); });
+        return cpuSecondsOf([&] { EXPECT_TRUE(loadText(dm, strPath)); });
     }));
     ASSERT_TRUE(loadText(m_dm, writeFile("hostile.txt", hostileBytes(nLongest))));
     EXPECT_EQ(words(), (std::vector<wxString>{"a", "b", "c", wxString(nLongest, '<'), "d"}));

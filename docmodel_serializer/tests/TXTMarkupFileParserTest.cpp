@@ -157,7 +157,7 @@ TEST_F(CImportTest, HostileMarkupLoadsInLinearTime)
             auto pDm = std::make_unique<CDataManager>(m_tmpDir.path());
             EXPECT_TRUE(pDm->initialize("/opt/quorvel"));
             CTXTMarkupFileParser parser(pDm.get(), writeFile("hostile.txt_markup", "a " + run + " " + mailto("m") + " z\n"));
-            const double dSeconds = secondsOf([&] { EXPECT_TRUE(parser.load()) << row.name; });
+            const double dSeconds = cpuSecondsOf([&] { EXPECT_TRUE(parser.load()) << row.name; });
             pLoaded = std::move(pDm);
             return dSeconds;
         })) << row.name;

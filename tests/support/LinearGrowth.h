@@ -1,38 +1,46 @@
 // Checks that work grows linearly with its input, without an absolute
 // time bound (which a loaded machine or a sanitizer build breaks): the
-// time for an input four times as large over the time for the small one,
-// each the best of a few interleaved tries. Linear work gives about 4 (up
-// to about 7.5 under the sanitizers, where the larger input no longer fits
-// a cache), quadratic work about 16.
+// processor time for an input four times as large over the time for the
+// small one, each the best of a few interleaved tries. Linear work gives
+// about 4 (up to about 7.5 under the sanitizers, where the larger input no
+// longer fits a cache), quadratic work about 16.
 #pragma once
 
 #include <algorithm>
-#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <limits>
 #include <sstream>
+#include <time.h>
 
 #include <gtest/gtest.h>
 
 constexpr double kLinearGrowthBound = 10.0;
 constexpr size_t kLinearGrowthFactor = 4;
-// Shorter small runs are timed as this long: below it the clock's noise
-// would swamp the ratio. Choose sizes whose small run takes longer.
-constexpr double kLinearGrowthFloorSeconds = 0.002;
+// Shorter small runs are timed as this long: below it the caches that
+// other processes share would swamp the ratio. Choose sizes at which
+// quadratic work would take far longer.
+constexpr double kLinearGrowthFloorSeconds = 0.005;
 
-// The seconds that f takes.
+// The processor seconds that f takes on the calling thread: unlike the
+// clock on the wall, they do not grow while other processes hold the
+// processor.
 template <class F>
-double secondsOf(F&& f)
+double cpuSecondsOf(F&& f)
 {
-    const auto start = std::chrono::steady_clock::now();
+    const auto now = [] {
+        timespec time{};
+        ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &time);
+        return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_nsec) * 1e-9;
+    };
+    const double dStart = now();
     f();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return now() - dStart;
 }
 
 // timedRun(n) prepares an input of size n, does the work on it and returns
-// the seconds of the work alone (secondsOf). After one untimed run (a cold
-// first run would make the small time look long), runs n and
+// the seconds of the work alone (cpuSecondsOf). After one untimed run (a
+// cold first run would make the small time look long), runs n and
 // kLinearGrowthFactor * n in turns, at least twice and up to nTries times,
 // and stops as soon as the best times show linear growth: a machine that
 // is busy for a moment costs another try, not a failure, and one slow

@@ -426,7 +426,7 @@ TEST(GeneratedFiles, FortyThousandAssessmentsAreAddedInLinearTime)
     std::unique_ptr<CAssessmentsMgr> pManager;
     EXPECT_TRUE(growsLinearly(nCount / kLinearGrowthFactor, [&](size_t n) {
         pManager = std::make_unique<CAssessmentsMgr>();
-        return secondsOf([&] {
+        return cpuSecondsOf([&] {
             for (size_t i = 0; i < n; ++i)
                 ASSERT_TRUE(pManager->addAssessment(assessments[i]));
             EXPECT_FALSE(pManager->addAssessment(assessments[n / 2]));

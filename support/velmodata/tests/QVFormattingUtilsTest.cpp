@@ -412,7 +412,7 @@ TEST(LinkRewrite, LongRunsAreRewrittenInLinearTime)
         };
         EXPECT_TRUE(growsLinearly(row.nCount / kLinearGrowthFactor, [&](size_t nUnits) {
             const wxString strInput(L"a" + input(nUnits) + strTail);
-            return secondsOf([&] { rewriteLinks(strInput); });
+            return cpuSecondsOf([&] { rewriteLinks(strInput); });
         })) << row.name;
         const std::wstring strRun = input(row.nCount);
         EXPECT_EQ(rewriteLinks(wxString(L"a" + strRun + strTail)).ToStdWstring(), L"a" + strRun + strExpectedTail)
@@ -422,7 +422,7 @@ TEST(LinkRewrite, LongRunsAreRewrittenInLinearTime)
         EXPECT_TRUE(growsLinearly(row.nCount / kLinearGrowthFactor, [&](size_t nUnits) {
             wxString strText(L"a" + input(nUnits) + strTail);
             CQVFormattingUtils utils;
-            return secondsOf([&] {
+            return cpuSecondsOf([&] {
                 EXPECT_TRUE(utils.replaceUnsupportedCharacters(strText) && utils.joinLines(strText, true) &&
                             utils.removeMultipleNewlines(strText));
             });

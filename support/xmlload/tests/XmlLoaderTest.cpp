@@ -66,7 +66,7 @@ std::string nested(const std::string& strName, size_t nDepth, const std::string&
 
 double secondsToLoad(const std::string& bytes, wxXmlDocument& doc)
 {
-    return secondsOf([&] { EXPECT_TRUE(CXmlLoader().loadBytes(bytes, doc)); });
+    return cpuSecondsOf([&] { EXPECT_TRUE(CXmlLoader().loadBytes(bytes, doc)); });
 }
 
 }  // namespace
