@@ -321,6 +321,9 @@ TEST(TurboManagerTest, CommandsOfAnEarlierDocumentAreDropped)
     queued.m_nDocumentGeneration = dm.getDocumentGeneration();
     manager.QueueEvent(queued.Clone());
     manager.stopAndWait();
+    // An event that no one handles keeps the queue from being empty: the
+    // toolkit refuses to process an empty queue, and keeps its lock then.
+    manager.QueueEvent(new wxCommandEvent(wxEVT_BUTTON));
     manager.ProcessPendingEvents();
     EXPECT_EQ(manager.getState(), CTurboManager::eStateStopped);
     EXPECT_EQ(manager.getDataInfoListNode(), nullptr);
