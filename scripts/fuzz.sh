@@ -1,0 +1,121 @@
+#!/usr/bin/env bash
+# Builds and runs the libFuzzer targets of fuzz/ (clang, AddressSanitizer,
+# UndefinedBehaviorSanitizer) in a build folder of their own.
+#   scripts/fuzz.sh build                  install clang if missing, build every target
+#   scripts/fuzz.sh list                   the targets
+#   scripts/fuzz.sh replay [TARGET...]     run every seed and regression input once (CI)
+#   scripts/fuzz.sh run TARGET...          long runs, one target after another
+#
+# A long run fuzzes small inputs first, then large ones (up to
+# QV_FUZZ_MAX_LEN bytes, -len_control=0); any input slower than
+# QV_FUZZ_TIMEOUT seconds is a finding, as is a crash, a leak, a sanitizer
+# report or a failed content check. The corpus grows in
+# <build>/corpus/TARGET (seeded from fuzz/corpus/TARGET); findings land in
+# <build>/findings/TARGET. Copy a finding into fuzz/corpus/TARGET once it
+# is mended, so that CI replays it.
+#   QV_FUZZ_RUNS       executions of the small-input phase (10000000)
+#   QV_FUZZ_TIME       the most seconds of the small-input phase (1800)
+#   QV_FUZZ_LARGE_TIME seconds of the large-input phase (300)
+#   QV_FUZZ_MAX_LEN    the largest input of that phase (1048576)
+#   QV_FUZZ_TIMEOUT    seconds one input may take (small 10, large 30)
+#   QV_FUZZ_JOBS       build jobs (3)
+set -euo pipefail
+
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build_dir=${QV_FUZZ_BUILD_DIR:-"$here/build-fuzz"}
+jobs=${QV_FUZZ_JOBS:-3}
+corpus_src="$here/fuzz/corpus"
+
+# What the fuzzing build needs beyond the normal build's packages.
+fuzz_packages=(clang libclang-rt-dev)
+
+install_missing() {
+  local missing=()
+  for p in "${fuzz_packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "Missing packages: ${missing[*]} (run as root to install them)" >&2
+    exit 1
+  fi
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+build() {
+  install_missing
+  cmake -S "$here" -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_CXX_COMPILER=clang++ -DQV_FUZZ=ON >/dev/null
+  cmake --build "$build_dir" -j "$jobs" --target fuzz_all
+}
+
+targets() {
+  local f
+  for f in "$here"/fuzz/fuzz_*.cpp; do
+    f=${f##*/fuzz_}
+    echo "${f%.cpp}"
+  done
+}
+
+binary() { echo "$build_dir/fuzz/fuzz_$1"; }
+
+# Sanitizer settings of every run: any report ends it with a crash.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-"detect_leaks=1:abort_on_error=1:symbolize=1"}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-"print_stacktrace=1:halt_on_error=1"}
+
+replay() {
+  local failed=0 t n
+  for t in "$@"; do
+    [ -x "$(binary "$t")" ] || { echo "fuzz_$t is not built" >&2; failed=1; continue; }
+    n=$(find "$corpus_src/$t" -type f 2>/dev/null | wc -l)
+    if [ "$n" -eq 0 ]; then
+      echo "fuzz_$t: no seeds in fuzz/corpus/$t" >&2
+      failed=1
+      continue
+    fi
+    # Each input once; a slow one is a finding here too.
+    if "$(binary "$t")" -runs=0 -timeout="${QV_FUZZ_TIMEOUT:-30}" "$corpus_src/$t" >"$build_dir/replay-$t.log" 2>&1; then
+      echo "fuzz_$t: $n inputs replayed"
+    else
+      echo "fuzz_$t: FAILED on its corpus (log: $build_dir/replay-$t.log)" >&2
+      tail -30 "$build_dir/replay-$t.log" >&2
+      failed=1
+    fi
+  done
+  return $failed
+}
+
+run_one() {
+  local t=$1 bin work findings
+  bin=$(binary "$t")
+  [ -x "$bin" ] || { echo "fuzz_$t is not built" >&2; return 1; }
+  work="$build_dir/corpus/$t"
+  findings="$build_dir/findings/$t"
+  mkdir -p "$work" "$findings"
+  echo "== fuzz_$t: small inputs" >&2
+  "$bin" -runs="${QV_FUZZ_RUNS:-10000000}" -max_total_time="${QV_FUZZ_TIME:-1800}" \
+    -timeout="${QV_FUZZ_TIMEOUT:-10}" -artifact_prefix="$findings/" -print_final_stats=1 \
+    "$work" "$corpus_src/$t" || return 1
+  echo "== fuzz_$t: large inputs" >&2
+  "$bin" -max_len="${QV_FUZZ_MAX_LEN:-1048576}" -len_control=0 -max_total_time="${QV_FUZZ_LARGE_TIME:-300}" \
+    -timeout="${QV_FUZZ_TIMEOUT:-30}" -artifact_prefix="$findings/" -print_final_stats=1 \
+    "$work" "$corpus_src/$t" || return 1
+}
+
+cmd=${1:-}
+shift || true
+case "$cmd" in
+  build) build ;;
+  list) targets ;;
+  replay)
+    [ $# -gt 0 ] || set -- $(targets)
+    replay "$@"
+    ;;
+  run)
+    [ $# -gt 0 ] || { echo "usage: $0 run TARGET..." >&2; exit 2; }
+    for t in "$@"; do run_one "$t"; done
+    ;;
+  *) echo "usage: $0 build | list | replay [TARGET...] | run TARGET..." >&2; exit 2 ;;
+esac
