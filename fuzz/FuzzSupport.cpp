@@ -11,8 +11,6 @@
 #include <wx/init.h>
 #include <wx/log.h>
 
-#include "docmodel/DataManager.h"
-#include "velmodata/UserMessage.h"
 
 namespace qvfuzz {
 
@@ -21,9 +19,9 @@ namespace {
 wxString g_strRoot;
 wxString g_strInput;
 wxString g_strWork;
+wxString g_strOutput;
 std::string g_strCwd;
 std::unique_ptr<wxInitializer> g_pInitializer;
-std::unique_ptr<CDataManager> g_pModel;
 
 std::string currentDir()
 {
@@ -67,7 +65,17 @@ void makeDir(const wxString& strPath)
     }
 }
 
+void (*g_pReleaseModel)() = nullptr;
+
+void releaseModel()
+{
+    if (g_pReleaseModel)
+        g_pReleaseModel();
+}
+
 }  // namespace
+
+void setModelRelease(void (*pRelease)()) { g_pReleaseModel = pRelease; }
 
 void initialize()
 {
@@ -81,8 +89,8 @@ void initialize()
     // Messages meant for the user would flood the run; content checks say
     // what went wrong themselves.
     delete wxLog::SetActiveTarget(NULL);
+    // Without a sink, the user-message seam writes to this log too.
     wxLog::EnableLogging(false);
-    CUserMessageSeam::setSink([](const CUserMessage&) {});
 
     const char* pszTmp = std::getenv("TMPDIR");
     std::string strTemplate = std::string(pszTmp && *pszTmp ? pszTmp : "/tmp") + "/qvfuzz.XXXXXX";
@@ -93,15 +101,17 @@ void initialize()
     g_strRoot = wxString::FromUTF8(strTemplate) + "/";
     g_strInput = g_strRoot + "in/";
     g_strWork = g_strRoot + "work/";
+    g_strOutput = g_strRoot + "out/";
     makeDir(g_strInput);
     makeDir(g_strWork);
+    makeDir(g_strOutput);
     // Whatever a target hands to the desktop's data folders stays here.
     ::setenv("XDG_DATA_HOME", (g_strRoot + "work/data").utf8_string().c_str(), 1);
     ::setenv("XDG_CONFIG_HOME", (g_strRoot + "work/config").utf8_string().c_str(), 1);
     g_strCwd = currentDir();
     // The sandbox goes when the run ends, however it ends but a crash.
     std::atexit([] {
-        g_pModel.reset();
+        releaseModel();
         emptyFolder(g_strRoot.utf8_string(), true);
         ::rmdir(g_strRoot.utf8_string().c_str());
     });
@@ -117,6 +127,7 @@ void fail(const char* pszCheck, const std::string& strDetail)
 const wxString& rootDir() { return g_strRoot; }
 const wxString& inputDir() { return g_strInput; }
 const wxString& workDir() { return g_strWork; }
+const wxString& outputDir() { return g_strOutput; }
 
 wxString writeInput(const void* pData, size_t nLength, const wxString& strName)
 {
@@ -154,26 +165,15 @@ std::string readFile(const wxString& strPath)
 void checkSandbox()
 {
     for (const std::string& strName : emptyFolder(g_strRoot.utf8_string(), false)) {
-        if (strName != "in" && strName != "work")
+        if (strName != "in" && strName != "work" && strName != "out")
             fail("nothing is written outside the working folder", "found " + g_strRoot.utf8_string() + strName);
     }
     if (currentDir() != g_strCwd)
         fail("the working directory is never changed", "now " + currentDir());
     emptyFolder(g_strInput.utf8_string(), true);
     emptyFolder(g_strWork.utf8_string(), true);
+    emptyFolder(g_strOutput.utf8_string(), true);
 }
-
-CDataManager& model()
-{
-    if (!g_pModel) {
-        g_pModel = std::make_unique<CDataManager>(g_strWork);
-        if (!g_pModel->initialize(g_strRoot + "app"))
-            fail("the data manager starts", g_strWork.utf8_string());
-    }
-    return *g_pModel;
-}
-
-void resetModel() { model().initPerFileParams(); }
 
 std::vector<wxString> splitWords(const wxString& strText)
 {
@@ -190,16 +190,6 @@ std::vector<wxString> splitWords(const wxString& strText)
             ++i;
         if (i > nStart)
             words.emplace_back(p + nStart, i - nStart);
-    }
-    return words;
-}
-
-std::vector<wxString> modelWords(const CDataManager& dataManager)
-{
-    std::vector<wxString> words;
-    for (wxCDataInfoListNode* pNode = dataManager.getDataHeadNode(); pNode; pNode = pNode->GetNext()) {
-        if (pNode->GetData()->getDataInfoType() == eDITWord)
-            words.push_back(static_cast<const CDITWord*>(pNode->GetData())->getWord());
     }
     return words;
 }

@@ -4,10 +4,11 @@
 // libFuzzer keeps the input that broke them.
 //
 // The sandbox: <root>/in holds the input file of a target that reads
-// files, <root>/work is the data manager's working folder. After each
-// input checkSandbox() fails when anything was written anywhere else in
-// the root, or when the process's working directory changed; it then
-// empties both folders for the next input.
+// files, <root>/work is the data manager's working folder (emptied by
+// every reset of the model), <root>/out holds what a target writes to read
+// back. After each input checkSandbox() fails when anything was written
+// anywhere else in the root, or when the process's working directory
+// changed; it then empties the three folders for the next input.
 #pragma once
 
 #include <cstddef>
@@ -31,19 +32,23 @@ void initialize();
 const wxString& rootDir();
 const wxString& inputDir();
 const wxString& workDir();
+const wxString& outputDir();
 
 // Writes the bytes to a file of that name in the input folder.
 wxString writeInput(const void* pData, size_t nLength, const wxString& strName);
 std::string readFile(const wxString& strPath);
 
-// Fails on a file outside the two folders or a changed working
-// directory; then empties both folders.
+// Fails on a file outside the three folders or a changed working
+// directory; then empties them.
 void checkSandbox();
 
 // A data manager whose working folder is the sandbox's; reset per input
-// with resetModel().
+// with resetModel(). In FuzzModel.cpp, for the targets that load into the
+// document model.
 CDataManager& model();
 void resetModel();
+// What ends the model before the sandbox goes at exit.
+void setModelRelease(void (*pRelease)());
 
 // The text split at ASCII white space (blank, tab, LF, VT, FF, CR).
 std::vector<wxString> splitWords(const wxString& strText);

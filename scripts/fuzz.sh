@@ -76,7 +76,9 @@ replay() {
       continue
     fi
     # Each input once; a slow one is a finding here too.
-    if "$(binary "$t")" -runs=0 -timeout="${QV_FUZZ_TIMEOUT:-30}" "$corpus_src/$t" >"$build_dir/replay-$t.log" 2>&1; then
+    mkdir -p "$build_dir/findings/$t"
+    if "$(binary "$t")" -runs=0 -timeout="${QV_FUZZ_TIMEOUT:-30}" -artifact_prefix="$build_dir/findings/$t/" \
+      "$corpus_src/$t" >"$build_dir/replay-$t.log" 2>&1; then
       echo "fuzz_$t: $n inputs replayed"
     else
       echo "fuzz_$t: FAILED on its corpus (log: $build_dir/replay-$t.log)" >&2
