@@ -66,13 +66,13 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-"detect_leaks=1:abort_on_error=1:symbolize=1
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-"print_stacktrace=1:halt_on_error=1"}
 
 replay() {
-  local failed=0 t n
+  local failed=0 passed=0 t n
   for t in "$@"; do
-    [ -x "$(binary "$t")" ] || { echo "fuzz_$t is not built" >&2; failed=1; continue; }
+    [ -x "$(binary "$t")" ] || { echo "fuzz_$t is not built" >&2; failed=$((failed + 1)); continue; }
     n=$(find "$corpus_src/$t" -type f 2>/dev/null | wc -l)
     if [ "$n" -eq 0 ]; then
       echo "fuzz_$t: no seeds in fuzz/corpus/$t" >&2
-      failed=1
+      failed=$((failed + 1))
       continue
     fi
     # Each input once; a slow one is a finding here too.
@@ -80,13 +80,15 @@ replay() {
     if "$(binary "$t")" -runs=0 -timeout="${QV_FUZZ_TIMEOUT:-30}" -artifact_prefix="$build_dir/findings/$t/" \
       "$corpus_src/$t" >"$build_dir/replay-$t.log" 2>&1; then
       echo "fuzz_$t: $n inputs replayed"
+      passed=$((passed + 1))
     else
       echo "fuzz_$t: FAILED on its corpus (log: $build_dir/replay-$t.log)" >&2
       tail -30 "$build_dir/replay-$t.log" >&2
-      failed=1
+      failed=$((failed + 1))
     fi
   done
-  return $failed
+  echo "fuzz: $passed passed, $failed failed"
+  [ "$failed" -eq 0 ]
 }
 
 run_one() {

@@ -22,6 +22,7 @@ packages=(
   libglib2.0-dev libx11-dev libxss-dev
   shared-mime-info desktop-file-utils dbus-daemon
   python3-pycryptodome txt2pdbdoc
+  clang libclang-rt-dev
 )
 
 install_missing() {
@@ -48,6 +49,7 @@ run_tests() {
   # Window tests need a display; xvfb-run gives each such run its own.
   (cd "$build_dir" && ctest --output-on-failure -j "$jobs" --timeout 300)
   run_thread_checks
+  run_fuzz_replay
 }
 
 # The engine's tests once more, built with ThreadSanitizer: any data race
@@ -58,6 +60,13 @@ run_thread_checks() {
   cmake --build "$tsan_dir" -j "$jobs" --target flashcore_tests
   TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$here/tests/support/tsan.supp" \
     "$tsan_dir/flashcore/flashcore_tests" --gtest_brief=1
+}
+
+# Every fuzz target, built with clang and its sanitizers in a folder of its
+# own, replays its seeds and the inputs of past findings once.
+run_fuzz_replay() {
+  QV_FUZZ_BUILD_DIR="${build_dir}-fuzz" QV_FUZZ_JOBS="$jobs" bash "$here/scripts/fuzz.sh" build
+  QV_FUZZ_BUILD_DIR="${build_dir}-fuzz" bash "$here/scripts/fuzz.sh" replay
 }
 
 cmd=${1:-build}
