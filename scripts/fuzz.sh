@@ -108,18 +108,24 @@ run_one() {
     "$work" "$corpus_src/$t" || return 1
 }
 
-cmd=${1:-}
-shift || true
-case "$cmd" in
-  build) build ;;
-  list) targets ;;
-  replay)
-    [ $# -gt 0 ] || set -- $(targets)
-    replay "$@"
-    ;;
-  run)
-    [ $# -gt 0 ] || { echo "usage: $0 run TARGET..." >&2; exit 2; }
-    for t in "$@"; do run_one "$t"; done
-    ;;
-  *) echo "usage: $0 build | list | replay [TARGET...] | run TARGET..." >&2; exit 2 ;;
-esac
+main() {
+  local cmd=${1:-}
+  shift || true
+  case "$cmd" in
+    build) build ;;
+    list) targets ;;
+    replay)
+      [ $# -gt 0 ] || set -- $(targets)
+      replay "$@"
+      ;;
+    run)
+      [ $# -gt 0 ] || { echo "usage: $0 run TARGET..." >&2; return 2; }
+      for t in "$@"; do run_one "$t"; done
+      ;;
+    *) echo "usage: $0 build | list | replay [TARGET...] | run TARGET..." >&2; return 2 ;;
+  esac
+}
+
+# On one line, read whole before it runs: the script may be edited while a
+# long run is going.
+main "$@"; exit $?
