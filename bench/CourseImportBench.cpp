@@ -18,6 +18,7 @@
 #include <wx/init.h>
 #include <wx/log.h>
 
+#include "BenchSupport.h"
 #include "coursebuilder/CourseBuilder.h"
 #include "docmodel/DataManager.h"
 #include "docmodel_serializer/OBLFileParser.h"
@@ -26,39 +27,10 @@
 
 namespace {
 
-using CClock = std::chrono::steady_clock;
+using namespace qvbench;
 
 const size_t kWordCount = 1000 * 1000;
 const int kRuns = 5;
-
-double secondsSince(CClock::time_point start)
-{
-    return std::chrono::duration<double>(CClock::now() - start).count();
-}
-
-// A private folder, removed with everything in it.
-class CBenchFolder {
-public:
-    CBenchFolder()
-    {
-        char szTemplate[] = "/tmp/qv_course_bench_XXXXXX";
-        if (mkdtemp(szTemplate))
-            m_strPath = szTemplate;
-    }
-    ~CBenchFolder()
-    {
-        if (!m_strPath.empty())
-            wxFileName::Rmdir(m_strPath, wxPATH_RMDIR_RECURSIVE);
-    }
-    CBenchFolder(const CBenchFolder&) = delete;
-    CBenchFolder& operator=(const CBenchFolder&) = delete;
-
-    bool isOk() const { return !m_strPath.empty(); }
-    std::string path(const std::string& strName) const { return m_strPath + "/" + strName; }
-
-private:
-    std::string m_strPath;
-};
 
 // Words made of syllables by a small fixed generator; a paragraph is one
 // line of 20 to 140 words, some ending a sentence.
@@ -123,7 +95,7 @@ struct CRun {
 };
 
 template <class TParser>
-CRun importOnce(const CBenchFolder& folder, const std::string& strPath)
+CRun importOnce(const CBenchDir& folder, const std::string& strPath)
 {
     CRun run;
     std::unique_ptr<CDataManager> pModel(new CDataManager(wxString(folder.path("tmp")) + "/"));
@@ -153,7 +125,7 @@ int main()
     }
     delete wxLog::SetActiveTarget(new wxLogStderr);
 
-    CBenchFolder folder;
+    CBenchDir folder("qv_course_bench");
     if (!folder.isOk() || mkdir(folder.path("tmp").c_str(), 0700) != 0 ||
         mkdir(folder.path("source").c_str(), 0700) != 0 || mkdir(folder.path("source/media").c_str(), 0700) != 0) {
         std::fprintf(stderr, "Cannot make a working folder.\n");

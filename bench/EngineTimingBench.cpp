@@ -121,9 +121,9 @@ std::vector<CComputed> computeSchedule(const std::vector<CBenchWord>& words, uns
 // The real clock, noting how late each sleep of the engine woke up.
 class CRecordingSteadyTimer : public CSteadyTurboTimer {
 public:
-    bool sleepUntil(CTimePoint deadline) override
+    bool sleepUntil(CTimePoint deadline, const CSleepCancel& cancel) override
     {
-        const bool bReached = CSteadyTurboTimer::sleepUntil(deadline);
+        const bool bReached = CSteadyTurboTimer::sleepUntil(deadline, cancel);
         const CTimePoint tWoke = now();
         std::lock_guard<std::mutex> lock(m_mutex);
         m_lateness.push_back(std::chrono::duration<double, std::milli>(tWoke - deadline).count());
@@ -214,7 +214,7 @@ private:
             const CClock::time_point tDrawStart = CClock::now();
             std::this_thread::sleep_for(kDrawTime);
             const CClock::time_point tSignalled = CClock::now();
-            m_manager.signalGuiThreadRendered();
+            m_manager.signalGuiThreadRendered(*pEvent);
             lock.lock();
             if (pEvent->GetEventType() == EVT_TURBO_COMMAND_WORD_MSG)
                 m_drawn.push_back({pEvent->m_strVal.empty(), tSignalled, millisecs(tDrawStart - tQueued),

@@ -22,12 +22,13 @@
 #include <wx/init.h>
 #include <wx/log.h>
 
+#include "BenchSupport.h"
 #include "docmodel/DataManager.h"
 #include "velmodata/FileUtils.h"
 
 namespace {
 
-using CClock = std::chrono::steady_clock;
+using namespace qvbench;
 
 const size_t kWords = 1000 * 1000;
 const size_t kWordsPerLine = 12;
@@ -36,48 +37,6 @@ const double kTargetBytesPerWord = 200.0;
 // bookkeeping), never a second document's worth.
 const double kSecondDocumentSlack = 0.05;
 const char* const kMarker = "Zwischenquorvel";
-
-double secondsSince(CClock::time_point start)
-{
-    return std::chrono::duration<double>(CClock::now() - start).count();
-}
-
-long residentKb()
-{
-    std::ifstream status("/proc/self/status");
-    std::string strLine;
-    while (std::getline(status, strLine)) {
-        if (strLine.compare(0, 6, "VmRSS:") == 0)
-            return std::atol(strLine.c_str() + 6);
-    }
-    return -1;
-}
-
-// A private working folder for the model, removed when the benchmark ends.
-class CBenchDir {
-public:
-    CBenchDir()
-    {
-        char szTemplate[] = "/tmp/qv_model_bench_XXXXXX";
-        if (mkdtemp(szTemplate))
-            m_strPath = szTemplate;
-    }
-    ~CBenchDir()
-    {
-        if (m_strPath.empty())
-            return;
-        CFileUtils::deleteAllFilesFromDirCommon(m_strPath);
-        rmdir(m_strPath.c_str());
-    }
-    CBenchDir(const CBenchDir&) = delete;
-    CBenchDir& operator=(const CBenchDir&) = delete;
-
-    bool isOk() const { return !m_strPath.empty(); }
-    wxString path() const { return wxString::FromUTF8(m_strPath.c_str()) + "/"; }
-
-private:
-    std::string m_strPath;
-};
 
 class CRandom {
 public:
@@ -273,13 +232,13 @@ int main(int argc, char** argv)
     }
     delete wxLog::SetActiveTarget(new wxLogStderr);
 
-    CBenchDir dir;
+    CBenchDir dir("qv_model_bench");
     if (!dir.isOk()) {
         std::fprintf(stderr, "Cannot make a working folder.\n");
         return 1;
     }
-    CDataManager dm(dir.path());
-    if (!dm.initialize(dir.path())) {
+    CDataManager dm(wxString::FromUTF8(dir.path("")));
+    if (!dm.initialize(wxString::FromUTF8(dir.path("")))) {
         std::fprintf(stderr, "Cannot initialise the document model.\n");
         return 1;
     }

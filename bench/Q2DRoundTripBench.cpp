@@ -19,6 +19,7 @@
 #include <wx/init.h>
 #include <wx/log.h>
 
+#include "BenchSupport.h"
 #include "RunProgram.h"
 #include "docmodel/DataManager.h"
 #include "docmodel_serializer/Q2DFileSerializer.h"
@@ -27,12 +28,7 @@
 
 namespace {
 
-using CClock = std::chrono::steady_clock;
-
-double secondsSince(CClock::time_point start)
-{
-    return std::chrono::duration<double>(CClock::now() - start).count();
-}
+using namespace qvbench;
 
 // CPU seconds of this process so far: less disturbed than the wall clock
 // when other programs share the machine.
@@ -86,33 +82,6 @@ double modelFloorSeconds(CDataManager& source, const std::string& strTmp, const 
     }
     return secondsSince(start);
 }
-
-class CBenchDir {
-public:
-    CBenchDir()
-    {
-        char szTemplate[] = "/tmp/qv_q2d_bench_XXXXXX";
-        if (mkdtemp(szTemplate))
-            m_strPath = szTemplate;
-    }
-    ~CBenchDir()
-    {
-        if (m_strPath.empty())
-            return;
-        for (const char* pszSub : {"/tmp1", "/tmp2", ""}) {
-            CFileUtils::deleteAllFilesFromDirCommon(m_strPath + pszSub);
-            rmdir((m_strPath + pszSub).c_str());
-        }
-    }
-    CBenchDir(const CBenchDir&) = delete;
-    CBenchDir& operator=(const CBenchDir&) = delete;
-
-    bool isOk() const { return !m_strPath.empty(); }
-    std::string path(const std::string& strName) const { return m_strPath + "/" + strName; }
-
-private:
-    std::string m_strPath;
-};
 
 struct CCounts {
     size_t nWords = 0, nHighlighted = 0, nBold = 0, nDogears = 0, nNotes = 0, nPages = 0, nNewlines = 0;
@@ -238,7 +207,7 @@ int main()
         return 1;
     }
     wxLog::EnableLogging(false);
-    CBenchDir dir;
+    CBenchDir dir("qv_q2d_bench");
     if (!dir.isOk())
         return 1;
     const size_t kWords = 1000000;

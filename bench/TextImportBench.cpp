@@ -18,6 +18,7 @@
 #include <wx/init.h>
 #include <wx/log.h>
 
+#include "BenchSupport.h"
 #include "docmodel/DataManager.h"
 #include "docmodel_serializer/TXTFileParser.h"
 #include "docmodel_serializer/TextLineReader.h"
@@ -25,40 +26,7 @@
 
 namespace {
 
-using CClock = std::chrono::steady_clock;
-
-double secondsSince(CClock::time_point start)
-{
-    return std::chrono::duration<double>(CClock::now() - start).count();
-}
-
-// A private folder removed with its files when the benchmark ends.
-class CBenchDir {
-public:
-    CBenchDir()
-    {
-        char szTemplate[] = "/tmp/qv_text_import_XXXXXX";
-        if (mkdtemp(szTemplate))
-            m_strPath = szTemplate;
-    }
-    ~CBenchDir()
-    {
-        if (m_strPath.empty())
-            return;
-        CFileUtils::deleteAllFilesFromDirCommon(m_strPath + "/tmp");
-        rmdir((m_strPath + "/tmp").c_str());
-        CFileUtils::deleteAllFilesFromDirCommon(m_strPath);
-        rmdir(m_strPath.c_str());
-    }
-    CBenchDir(const CBenchDir&) = delete;
-    CBenchDir& operator=(const CBenchDir&) = delete;
-
-    bool isOk() const { return !m_strPath.empty(); }
-    std::string path(const std::string& strName) const { return m_strPath + "/" + strName; }
-
-private:
-    std::string m_strPath;
-};
+using namespace qvbench;
 
 // Common English words; the generators pick from them with a small
 // deterministic generator, so every run writes the same text.
@@ -177,18 +145,6 @@ size_t writeShortLineText(const std::string& strPath, size_t nTargetBytes)
 }
 
 // A field of /proc/self/status in kB.
-long procStatusKb(const char* pszField)
-{
-    std::ifstream status("/proc/self/status");
-    std::string strLine;
-    const std::string strPrefix = std::string(pszField) + ":";
-    while (std::getline(status, strLine)) {
-        if (strLine.compare(0, strPrefix.size(), strPrefix) == 0)
-            return std::atol(strLine.c_str() + strPrefix.size());
-    }
-    return -1;
-}
-
 // Runs `wc -w` on our own file; gives its count, or -1.
 long runWordCount(const std::string& strPath, double& dSeconds)
 {
@@ -385,7 +341,7 @@ int main()
     }
     delete wxLog::SetActiveTarget(new wxLogStderr);
 
-    CBenchDir dir;
+    CBenchDir dir("qv_text_import");
     if (!dir.isOk() || mkdir(dir.path("tmp").c_str(), 0700) != 0) {
         std::fprintf(stderr, "Cannot make a working folder.\n");
         return 1;

@@ -61,6 +61,7 @@ void CTurboCommandEvent::zeroInit()
     m_colourVal = wxNullColour;
     m_pDataInfoListNode = NULL;
     m_nDocumentGeneration = 0;
+    m_nRenderedTicket = 0;
 }
 
 wxEvent* CTurboCommandEvent::Clone() const
@@ -75,4 +76,5 @@ void CTurboCommandEvent::copyPayload(const CTurboCommandEvent& other)
     m_colourVal = CThreadCopy::of(other.m_colourVal);
     m_pDataInfoListNode = other.m_pDataInfoListNode;
     m_nDocumentGeneration = other.m_nDocumentGeneration;
+    m_nRenderedTicket = other.m_nRenderedTicket;
 }

@@ -8,6 +8,8 @@
 // strings and colours are not safe to share between threads).
 #pragma once
 
+#include <cstdint>
+
 #include <wx/colour.h>
 #include <wx/event.h>
 #include <wx/string.h>
@@ -75,10 +77,19 @@ public:
     // data manager's list, not owned; read its item on the user-interface
     // thread only.
     wxCDataInfoListNode* m_pDataInfoListNode;
-    // The model's document generation when the node was read (0: none).
-    // A window drops an event whose generation is no longer current
-    // (CDataManager::isCurrentDocumentGeneration) before it reads the node.
+    // The model's document generation in which the node was read (0:
+    // none given). Engine events carry the generation of the item they
+    // belong to, read under the model lock together with the item. A
+    // window drops an event whose generation is no longer current
+    // (CDataManager::isCurrentDocumentGeneration) before it reads the
+    // node; the turbo manager drops a command of an earlier generation.
     uint64_t m_nDocumentGeneration;
+    // Non-zero on an event the engine waits for: the ticket its receiver
+    // hands back through CTurboManager::signalGuiThreadRendered(event).
+    // Only the engine sets it.
+    uint64_t m_nRenderedTicket;
+
+    bool isAwaited() const { return m_nRenderedTicket != 0; }
 
 private:
     void copyPayload(const CTurboCommandEvent& other);

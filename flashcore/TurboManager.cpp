@@ -4,6 +4,7 @@
 
 #include "flashcore/TurboViewThread.h"
 #include "velmodata/ThreadCopy.h"
+#include "velmodata/VelmoColours.h"
 
 namespace {
 // The toolkit's default on its 0 to 100 scale.
@@ -34,6 +35,12 @@ bool CTurboManager::initialize(CDataManager* pDataManager, wxEvtHandler* pMainFr
 {
     if (m_pThread)
         return true;
+    // The handshake and the clock were ended for good by the shut-down: a
+    // thread started now would walk without waiting for the screen.
+    if (m_bShutdownBegun) {
+        wxLogError("Failed to create TurboViewThread.");
+        return false;
+    }
     m_pDataManager = pDataManager;
     m_pMainFrameWindow = pMainFrameWindow;
     m_pTurboViewWindow = pTurboViewWindow;
@@ -59,12 +66,34 @@ bool CTurboManager::initialize(CDataManager* pDataManager, wxEvtHandler* pMainFr
     return true;
 }
 
+void CTurboManager::stopAndWait()
+{
+    m_turboWordCalcs.zeroInit();
+    if (m_turboMetricsData.getState() != CTurboMetricsData::eStopped)
+        m_turboMetricsData.stop();
+    {
+        std::lock_guard<std::mutex> lock(m_mutexManager);
+        m_eState.store(eStateStopped);
+        m_pDataInfoListNode.store(NULL);
+        m_nNodeGeneration = 0;
+        noteCommandLocked();
+    }
+    releaseItemInHand();
+    if (m_pThread)
+        m_pThread->waitUntilIdle();
+}
+
 void CTurboManager::shutdown()
 {
-    setState(eStateStopped);
+    {
+        std::lock_guard<std::mutex> lock(m_mutexManager);
+        m_eState.store(eStateStopped);
+        noteCommandLocked();
+    }
     {
         std::lock_guard<std::mutex> lock(m_mutexRendered);
         m_bShutdownBegun = true;
+        m_nAwaitedTicket = 0;
     }
     m_condRendered.notify_all();
     if (!m_pThread)
@@ -85,16 +114,21 @@ uint64_t CTurboManager::getFinishedWalkCount() const
 
 void CTurboManager::setState(eStateType eState)
 {
-    std::lock_guard<std::mutex> lock(m_mutexManager);
-    if (eState == eStateModifyDataInfoListPtr)
-        m_bWalkOnModify = isWalkableLocked();
-    m_eState.store(eState);
+    {
+        std::lock_guard<std::mutex> lock(m_mutexManager);
+        if (eState == eStateModifyDataInfoListPtr)
+            m_bWalkOnModify = isWalkableLocked();
+        m_eState.store(eState);
+        noteCommandLocked();
+    }
+    releaseItemInHand();
 }
 
 void CTurboManager::setDataInfoListNode(wxCDataInfoListNode* pNode)
 {
     std::lock_guard<std::mutex> lock(m_mutexManager);
     m_pDataInfoListNode.store(pNode);
+    m_nNodeGeneration = m_pDataManager ? m_pDataManager->getDocumentGeneration() : 0;
 }
 
 bool CTurboManager::isWalkableLocked() const
@@ -161,41 +195,87 @@ void CTurboManager::doubleTargetSpeed()
 
 // ---- Rendered-handshake ----------------------------------------------------------
 
-void CTurboManager::prepareGuiThreadRenderedMutex()
+uint64_t CTurboManager::prepareGuiThreadRenderedMutex(uint64_t nItemInterruptSerial)
 {
     std::lock_guard<std::mutex> lock(m_mutexRendered);
+    // Tested under the handshake mutex: a command that comes after this
+    // test clears the ticket under the same mutex, so the wait cannot
+    // miss it.
+    if (m_bShutdownBegun || isInterruptedSince(nItemInterruptSerial)) {
+        m_nAwaitedTicket = 0;
+        return 0;
+    }
+    m_nAwaitedTicket = ++m_nLastTicket;
     m_bRendered = false;
+    return m_nAwaitedTicket;
 }
 
-bool CTurboManager::waitUntilGuiThreadRendered()
+bool CTurboManager::waitUntilGuiThreadRendered(uint64_t nTicket)
 {
     std::unique_lock<std::mutex> lock(m_mutexRendered);
-    m_condRendered.wait(lock, [this] { return m_bRendered || m_bShutdownBegun; });
-    return m_bRendered;
+    m_condRendered.wait(lock, [&] { return m_bShutdownBegun || m_nAwaitedTicket != nTicket || m_bRendered; });
+    const bool bRendered = m_nAwaitedTicket == nTicket && m_bRendered && !m_bShutdownBegun;
+    m_nAwaitedTicket = 0;
+    return bRendered;
 }
 
-void CTurboManager::signalGuiThreadRendered()
+bool CTurboManager::signalGuiThreadRendered(const CTurboCommandEvent& event)
 {
     {
         std::lock_guard<std::mutex> lock(m_mutexRendered);
+        if (event.m_nRenderedTicket == 0 || event.m_nRenderedTicket != m_nAwaitedTicket || m_bRendered)
+            return false;
         m_bRendered = true;
     }
     m_condRendered.notify_all();
+    return true;
+}
+
+uint64_t CTurboManager::getAwaitedRenderedTicket() const
+{
+    std::lock_guard<std::mutex> lock(m_mutexRendered);
+    return m_bRendered ? 0 : m_nAwaitedTicket;
+}
+
+void CTurboManager::releaseItemInHand()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutexRendered);
+        m_nAwaitedTicket = 0;
+    }
+    m_condRendered.notify_all();
+    m_pTimer->wakeSleeper();
 }
 
 // ---- Walk support ---------------------------------------------------------------
+
+bool CTurboManager::isItemDocumentCurrent(const CWalkItem& item) const
+{
+    return m_pDataManager && m_pDataManager->isCurrentDocumentGeneration(item.m_nGeneration);
+}
 
 bool CTurboManager::beginWalkItem(CWalkItem& item)
 {
     std::lock_guard<std::mutex> lock(m_mutexManager);
     if (!isWalkableLocked())
         return false;
+    item.m_nGeneration = m_pDataManager ? m_pDataManager->getDocumentGeneration() : 0;
+    item.m_pNode = m_pDataInfoListNode.load();
+    if (item.m_pNode && m_nNodeGeneration != item.m_nGeneration) {
+        // The node's document is gone (the model was reset without
+        // stopping the engine first): never read it.
+        m_pDataInfoListNode.store(NULL);
+        m_eState.store(eStateStopped);
+        item.m_pNode = NULL;
+        return false;
+    }
     // A modify that landed between the last step and this test.
     if (m_eState.load() == eStateModifyDataInfoListPtr)
         m_eState.store(eStateRunning);
-    item.m_pNode = m_pDataInfoListNode.load();
     item.m_bRestart = m_uiCommandSerial != m_uiItemSerial;
     m_uiItemSerial = m_uiCommandSerial;
+    item.m_nInterruptSerial = m_nInterruptSerial.load();
+    m_nItemInterruptSerial = item.m_nInterruptSerial;
     return true;
 }
 
@@ -209,12 +289,15 @@ void CTurboManager::getNextDataInfoNodeIfApplicable(int iCount)
     switch (m_eState.load()) {
     case eStateRunning:
         // A start or continue during the item has placed the node already.
-        if (m_uiCommandSerial == m_uiItemSerial) {
+        if (m_nInterruptSerial.load() == m_nItemInterruptSerial) {
             wxCDataInfoListNode* pNode = m_pDataInfoListNode.load();
-            if (m_pDataManager && pNode)
+            if (m_pDataManager && pNode && m_pDataManager->isCurrentDocumentGeneration(m_nNodeGeneration)) {
                 m_pDataManager->getNextNode(&pNode, iCount);
-            else
+            } else if (pNode) {
+                // Its document is gone: stop rather than read it.
                 pNode = NULL;
+                m_eState.store(eStateStopped);
+            }
             m_pDataInfoListNode.store(pNode);
         }
         break;
@@ -228,11 +311,15 @@ void CTurboManager::getNextDataInfoNodeIfApplicable(int iCount)
     }
 }
 
-bool CTurboManager::getNextWord(wxCDataInfoListNode* pNode, wxString& strText, wxCDataInfoListNode** ppNextNode)
+bool CTurboManager::getNextWord(const CWalkItem& item, wxString& strText, wxCDataInfoListNode** ppNextNode,
+                                char* pcNextChar)
 {
+    wxCDataInfoListNode* pNode = item.m_pNode;
     if (m_eState.load() != eStateRunning || !pNode || !m_pDataManager)
         return false;
     CDataManager::CModelLock lock(*m_pDataManager);
+    if (!isItemDocumentCurrent(item) || isInterruptedSince(item.m_nInterruptSerial))
+        return false;
     const CDataInfo* pItem = pNode->GetData();
     if (!pItem || pItem->getDataInfoType() != eDITWord)
         return false;
@@ -243,6 +330,15 @@ bool CTurboManager::getNextWord(wxCDataInfoListNode* pNode, wxString& strText, w
                                                     pNode->GetNext(), &pNextNode);
     if (ppNextNode)
         *ppNextNode = pNextNode;
+    if (pcNextChar) {
+        const CDataInfo* pNext = pNextNode ? pNextNode->GetData() : NULL;
+        if (pNext && pNext->getDataInfoType() == eDITSpace)
+            *pcNextChar = CVelmoChars::kSpaceChar;
+        else if (pNext && pNext->getDataInfoType() == eDITNewline)
+            *pcNextChar = CVelmoChars::kNewlineChar;
+        else
+            *pcNextChar = CVelmoChars::kNullByte;
+    }
     if (!strText.empty())
         m_turboMetricsData.incrementWordCount();
     return true;
@@ -251,7 +347,7 @@ bool CTurboManager::getNextWord(wxCDataInfoListNode* pNode, wxString& strText, w
 bool CTurboManager::setStateFromWalk(eStateType eState)
 {
     std::lock_guard<std::mutex> lock(m_mutexManager);
-    if (m_uiCommandSerial != m_uiItemSerial)
+    if (m_nInterruptSerial.load() != m_nItemInterruptSerial)
         return false;
     if (eState == eStateModifyDataInfoListPtr)
         m_bWalkOnModify = isWalkableLocked();
@@ -259,25 +355,51 @@ bool CTurboManager::setStateFromWalk(eStateType eState)
     return true;
 }
 
-bool CTurboManager::repositionFromWalk(wxCDataInfoListNode* pNode)
+bool CTurboManager::repositionFromWalk(const CWalkItem& item, wxUint32 uiTypeMask)
 {
+    if (!m_pDataManager || !item.m_pNode)
+        return false;
+    CDataManager::CModelLock modelLock(*m_pDataManager);
+    if (!isItemDocumentCurrent(item))
+        return false;
+    wxCDataInfoListNode* pFoundNode = NULL;
+    m_pDataManager->getNodeOfDataInfoTypeCommon(CDataManager::eSearchForward, uiTypeMask, item.m_pNode, &pFoundNode);
     std::lock_guard<std::mutex> lock(m_mutexManager);
-    if (m_uiCommandSerial != m_uiItemSerial)
+    if (m_nInterruptSerial.load() != m_nItemInterruptSerial)
         return false;
     m_bWalkOnModify = isWalkableLocked();
-    m_pDataInfoListNode.store(pNode);
+    m_pDataInfoListNode.store(pFoundNode);
+    m_nNodeGeneration = item.m_nGeneration;
     m_eState.store(eStateModifyDataInfoListPtr);
     return true;
 }
 
 // ---- Commands (user-interface thread) -------------------------------------------
 
-void CTurboManager::restartAt(wxCDataInfoListNode* pNode)
+bool CTurboManager::isStaleCommand(const CTurboCommandEvent& event) const
 {
-    std::lock_guard<std::mutex> lock(m_mutexManager);
-    m_pDataInfoListNode.store(pNode);
-    m_eState.store(eStateRunning);
-    ++m_uiCommandSerial;
+    return event.m_nDocumentGeneration != 0 && m_pDataManager &&
+           !m_pDataManager->isCurrentDocumentGeneration(event.m_nDocumentGeneration);
+}
+
+uint64_t CTurboManager::generationOf(const CTurboCommandEvent& event) const
+{
+    if (event.m_nDocumentGeneration != 0)
+        return event.m_nDocumentGeneration;
+    return m_pDataManager ? m_pDataManager->getDocumentGeneration() : 0;
+}
+
+void CTurboManager::restartAt(wxCDataInfoListNode* pNode, uint64_t nGeneration)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutexManager);
+        m_pDataInfoListNode.store(pNode);
+        m_nNodeGeneration = nGeneration;
+        m_eState.store(eStateRunning);
+        ++m_uiCommandSerial;
+        noteCommandLocked();
+    }
+    releaseItemInHand();
 }
 
 void CTurboManager::wakeThread()
@@ -288,23 +410,29 @@ void CTurboManager::wakeThread()
 
 void CTurboManager::onTurboCommandStart(CTurboCommandEvent& event)
 {
+    if (isStaleCommand(event))
+        return;
     m_turboWordCalcs.zeroInit();
     m_turboMetricsData.start();
-    restartAt(event.m_pDataInfoListNode);
+    restartAt(event.m_pDataInfoListNode, generationOf(event));
     if (m_pThread)
         m_pThread->signalStart();
 }
 
 void CTurboManager::onTurboCommandContinue(CTurboCommandEvent& event)
 {
+    if (isStaleCommand(event))
+        return;
     m_turboWordCalcs.zeroInit();
     m_turboMetricsData.resume();
-    restartAt(event.m_pDataInfoListNode);
+    restartAt(event.m_pDataInfoListNode, generationOf(event));
     wakeThread();
 }
 
 void CTurboManager::onTurboCommandPause(CTurboCommandEvent& event)
 {
+    if (isStaleCommand(event))
+        return;
     m_turboWordCalcs.zeroInit();
     m_turboMetricsData.pause();
     setState(eStatePaused);
@@ -312,6 +440,8 @@ void CTurboManager::onTurboCommandPause(CTurboCommandEvent& event)
 
 void CTurboManager::onTurboCommandStop(CTurboCommandEvent& event)
 {
+    if (isStaleCommand(event))
+        return;
     m_turboWordCalcs.zeroInit();
     m_turboMetricsData.stop();
     setState(eStateStopped);
@@ -319,6 +449,8 @@ void CTurboManager::onTurboCommandStop(CTurboCommandEvent& event)
 
 void CTurboManager::onTurboCommandModifyDataInfoListPtr(CTurboCommandEvent& event)
 {
+    if (isStaleCommand(event))
+        return;
     m_turboWordCalcs.zeroInit();
     bool bResume;
     {
@@ -328,9 +460,12 @@ void CTurboManager::onTurboCommandModifyDataInfoListPtr(CTurboCommandEvent& even
         bResume = isWalkableLocked();
         m_bWalkOnModify = bResume;
         m_pDataInfoListNode.store(event.m_pDataInfoListNode);
+        m_nNodeGeneration = generationOf(event);
         m_eState.store(eStateModifyDataInfoListPtr);
         ++m_uiCommandSerial;
+        noteCommandLocked();
     }
+    releaseItemInHand();
     if (bResume)
         wakeThread();
 }

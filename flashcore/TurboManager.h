@@ -4,25 +4,66 @@
 // through which that thread waits until the user interface has drawn
 // what it sent.
 //
+// What the reader's windows must do
+// ---------------------------------
+// 1. Replacing the document. Every reset or replacement of the model
+//    (CDataManager::initPerFileParams, initExamDataInfoList, opening
+//    another document, building an assessment review) comes after
+//    stopAndWait() has returned: the walk is then idle and holds no node
+//    of the model. A reset while a walk is active trips a debug check in
+//    the model.
+// 2. Events of an earlier document. Events already queued to a window
+//    may refer to nodes of a document that has since been replaced. Each
+//    engine event carries in m_nDocumentGeneration the generation in
+//    which its item was read; a handler first tests
+//        if (!dataManager.isCurrentDocumentGeneration(event.m_nDocumentGeneration))
+//    and, when it is not current, touches neither the node nor the item
+//    (it still answers the handshake, point 3).
+// 3. The rendered-handshake. An event the engine waits for carries a
+//    ticket (CTurboCommandEvent::m_nRenderedTicket, isAwaited()). Its
+//    handler calls signalGuiThreadRendered(event) exactly once on every
+//    path, also when it draws nothing, fails or drops the event as stale.
+//    The signal releases only the wait of that very event: a late signal
+//    for an event whose wait a command has abandoned, or a signal for an
+//    event that is not awaited, does nothing.
+// 4. Commands. The reader queues start, pause, continue, stop and modify
+//    as CTurboCommandEvents on the manager. When it stamps a command with
+//    the model's current generation (m_nDocumentGeneration), a command
+//    that is handled only after the document was replaced is dropped; an
+//    unstamped command (generation 0) counts as current.
+//
+// Commands and the walk
+// ---------------------
+// A start, continue, modify, pause or stop abandons the item in hand at
+// once: its pending rendered-wait is released, its sleep ends, and it
+// posts nothing more. A pause or stop then ends the walk; a start,
+// continue or modify goes on at the command's node with a restart, so
+// the first word of a new start is posted without waiting for the old
+// item's duration.
+//
 // Threads
 // -------
-// The command handlers, the speed operations and signalGuiThreadRendered
-// run on the user-interface thread; the walk support and the handshake's
-// engine side run on the worker thread. The run state, current node,
-// speeds and display length are atomics. One manager mutex makes a
-// command's update of node and state and the thread's step after an item
-// indivisible: every start, continue and modify bumps a command serial;
-// the thread notes the serial when it begins an item and steps on after
-// it only when the state is running and no command came meanwhile, so a
-// repositioning is applied exactly once. Lock order: the model lock
-// before the manager mutex; no lock is held across a post, a
-// rendered-wait or a sleep.
+// The command handlers, the speed operations, stopAndWait and
+// signalGuiThreadRendered run on the user-interface thread; the walk
+// support and the handshake's engine side run on the worker thread. The
+// run state, current node, speeds and display length are atomics. One
+// manager mutex makes a command's update of node and state and the
+// thread's step after an item indivisible: every start, continue and
+// modify bumps a command serial, and every command of any kind bumps an
+// interruption serial; the thread notes both when it begins an item and
+// steps on after it only when the state is running and no command came
+// meanwhile, so a repositioning is applied exactly once. Lock order: the
+// model lock before the manager mutex before the handshake mutex; no
+// lock is held across a post, a rendered-wait or a sleep, and
+// stopAndWait must not be called with the model lock held.
 //
 // The engine reads the document model under the model lock while it
-// handles one item, and keeps only a node (a position) between items. The
-// user interface removes items (dog-ears, user notes) only from the
-// paragraph view, which is not shown while a walk runs, so the node the
-// engine holds is never removed under it.
+// handles one item, and keeps only a node (a position) between items,
+// together with the generation that node belongs to: a node of an
+// earlier generation is never read. The user interface removes items
+// (dog-ears, user notes) only from the paragraph view, which is not
+// shown while a walk runs, so the node the engine holds is never removed
+// under it.
 #pragma once
 
 #include <atomic>
@@ -64,6 +105,12 @@ public:
         wxCDataInfoListNode* m_pNode = NULL;
         // The first item after a start, continue or modify command.
         bool m_bRestart = false;
+        // The model's document generation, read under the model lock
+        // together with the node: every event of the item carries it.
+        uint64_t m_nGeneration = 0;
+        // The interruption serial when the item began: a command since
+        // then abandons the item.
+        uint64_t m_nInterruptSerial = 0;
     };
 
     // Idle; no thread yet. The engine sleeps and reads the time only
@@ -78,9 +125,17 @@ public:
     // engine then posts nothing there and does not wait for it), then
     // creates the worker thread and waits until it runs. False, with
     // "Failed to create TurboViewThread." in the toolkit's log, when the
-    // thread cannot be created; the manager then keeps no thread. Once.
+    // thread cannot be created; the manager then keeps no thread. Once:
+    // after shutdown() it is refused with false (nothing is started).
     bool initialize(CDataManager* pDataManager, wxEvtHandler* pMainFrameWindow, wxEvtHandler* pTurboViewWindow,
                     wxEvtHandler* pAssessmentViewWindow);
+    // User-interface thread: stops reading and returns once the worker is
+    // idle (waiting for a start) and holds no node of the model: the
+    // state becomes stopped, the current node none, a pending
+    // rendered-wait is released and the walk's sleep ends. Every reset or
+    // replacement of the model comes after it. Prompt in every state; a
+    // no-op without a thread beyond the state and node.
+    void stopAndWait();
     // Ends the worker thread now (state stopped, a pending rendered-wait
     // released, sleeps ended, thread joined), so the application can end
     // it before it destroys the windows the thread posts to. Idempotent;
@@ -133,37 +188,67 @@ public:
     void doubleTargetSpeed();
 
     // ---- Rendered-handshake ------------------------------------------------
-    // Worker thread, before posting an awaited event: clears the rendered
-    // flag (no lock is kept).
-    void prepareGuiThreadRenderedMutex();
-    // Worker thread, after posting: waits until the receiver signalled or
-    // shut-down began (no time-out). False when released by shut-down.
-    bool waitUntilGuiThreadRendered();
+    // Worker thread, before posting an awaited event of the item that
+    // began with the interruption serial: the ticket that the event
+    // carries and that this wait answers to (no lock is kept). 0 when a
+    // command has abandoned the item meanwhile or shut-down has begun:
+    // post nothing then.
+    uint64_t prepareGuiThreadRenderedMutex(uint64_t nItemInterruptSerial);
+    // Worker thread, after posting: waits until the receiver signalled
+    // this ticket, a command abandoned the item, or shut-down began (no
+    // time-out). True only when the receiver signalled.
+    bool waitUntilGuiThreadRendered(uint64_t nTicket);
     // User-interface thread, in the receiver of an awaited event after
-    // drawing, exactly once on every path of its handler.
-    void signalGuiThreadRendered();
+    // drawing, exactly once on every path of its handler. Releases the
+    // engine's wait only when the event carries the ticket awaited now;
+    // true then. Any other event (not awaited, or abandoned) does nothing.
+    bool signalGuiThreadRendered(const CTurboCommandEvent& event);
+    // The ticket the engine waits for now; 0 when it waits for none
+    // (tests, the debug dialog).
+    uint64_t getAwaitedRenderedTicket() const;
+
+    // ---- Abandoning the item in hand (worker thread) -----------------------
+    // Bumped by every command; beginWalkItem notes it in the item.
+    uint64_t getInterruptSerial() const { return m_nInterruptSerial.load(); }
+    // True once a command has come since the item with this serial began.
+    bool isInterruptedSince(uint64_t nItemInterruptSerial) const
+    {
+        return m_nInterruptSerial.load() != nItemInterruptSerial;
+    }
+    // A sleep of the item that a command ends early.
+    CTurboTimer::CSleepCancel sleepCancelFor(uint64_t nItemInterruptSerial) const
+    {
+        return CTurboTimer::CSleepCancel{&m_nInterruptSerial, nItemInterruptSerial};
+    }
 
     // ---- Walk support (worker thread) --------------------------------------
     // Call under the model lock. False when the walk is to end (paused,
-    // stopped, or modified while not reading). A modify state met here
-    // becomes running without stepping.
+    // stopped, or modified while not reading), also when the current node
+    // belongs to an earlier document generation (the walk then stops
+    // quietly and forgets the node). A modify state met here becomes
+    // running without stepping.
     bool beginWalkItem(CWalkItem& item);
     // After every item, under the model lock: steps iCount nodes on when
     // running and no command came since the item began; a modify state
-    // becomes running without stepping; otherwise nothing.
+    // becomes running without stepping; otherwise nothing. A node of an
+    // earlier document generation is never stepped from: the walk stops.
     void getNextDataInfoNodeIfApplicable(int iCount);
-    // When running: the text of the word item at pNode (a deep copy), the
-    // next word, space or newline node after it (NULL when none), and one
-    // word counted when the text is not empty; true. Otherwise false and
-    // the outputs untouched. Takes the model lock.
-    bool getNextWord(wxCDataInfoListNode* pNode, wxString& strText, wxCDataInfoListNode** ppNextNode);
+    // When running and the item's document is still the model's: the
+    // text of the word item at the item's node (a deep copy), the next
+    // word, space or newline node after it (NULL when none) and the
+    // character it stands for (space, newline, or NUL for a word or no
+    // node), and one word counted when the text is not empty; true.
+    // Otherwise false and the outputs untouched. Takes the model lock.
+    bool getNextWord(const CWalkItem& item, wxString& strText, wxCDataInfoListNode** ppNextNode, char* pcNextChar);
     // The walk's own state changes (end of document, view changes,
     // graphics that wait): applied only when no command came since the
     // item began, so a command is never overwritten. True when applied.
     bool setStateFromWalk(eStateType eState);
-    // An attachment skip: the walk goes on at pNode (NULL ends it),
-    // without a restart. Same condition as setStateFromWalk.
-    bool repositionFromWalk(wxCDataInfoListNode* pNode);
+    // An attachment skip: the walk goes on at the next e-mail item after
+    // the item's node (none ends it), without a restart. Same condition as
+    // setStateFromWalk; the search runs under the model lock, only while
+    // the item's document is the model's.
+    bool repositionFromWalk(const CWalkItem& item, wxUint32 uiTypeMask);
 
 protected:
     void onTurboCommandStart(CTurboCommandEvent& event);
@@ -173,11 +258,22 @@ protected:
     void onTurboCommandModifyDataInfoListPtr(CTurboCommandEvent& event);
 
 private:
+    // A command of an earlier document generation than the model's.
+    bool isStaleCommand(const CTurboCommandEvent& event) const;
+    // The generation a command's node belongs to.
+    uint64_t generationOf(const CTurboCommandEvent& event) const;
     // A start or continue: node, running, new serial.
-    void restartAt(wxCDataInfoListNode* pNode);
+    void restartAt(wxCDataInfoListNode* pNode, uint64_t nGeneration);
     void wakeThread();
     // Whether the thread may walk in the state (under the manager mutex).
     bool isWalkableLocked() const;
+    // Under the manager mutex: every command abandons the item in hand.
+    void noteCommandLocked() { ++m_nInterruptSerial; }
+    // After noteCommandLocked, outside the manager mutex: releases the
+    // item's pending rendered-wait and ends its sleep.
+    void releaseItemInHand();
+    // Whether the item's document is the model's (under the model lock).
+    bool isItemDocumentCurrent(const CWalkItem& item) const;
 
     std::unique_ptr<CTurboTimer> m_pTimer;
     CTurboMetricsData m_turboMetricsData;
@@ -200,13 +296,23 @@ private:
     mutable std::mutex m_mutexManager;
     unsigned m_uiCommandSerial = 0;
     unsigned m_uiItemSerial = 0;
+    // The generation the current node belongs to.
+    uint64_t m_nNodeGeneration = 0;
+    // The interruption serial when the current item began.
+    uint64_t m_nItemInterruptSerial = 0;
     // A modify state given while reading resumes the walk; one given
     // while paused or stopped only moves the node.
     bool m_bWalkOnModify = false;
+    // Bumped under m_mutexManager by every command; read by the walk's
+    // sleeps and waits without it.
+    std::atomic<uint64_t> m_nInterruptSerial{0};
 
-    // The rendered-handshake: guards only its two flags.
-    std::mutex m_mutexRendered;
+    // The rendered-handshake: guards the ticket awaited now, whether it
+    // was signalled, and the shut-down mark.
+    mutable std::mutex m_mutexRendered;
     std::condition_variable m_condRendered;
+    uint64_t m_nLastTicket = 0;
+    uint64_t m_nAwaitedTicket = 0;
     bool m_bRendered = false;
     bool m_bShutdownBegun = false;
 

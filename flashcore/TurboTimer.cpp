@@ -34,11 +34,21 @@ CTurboTimer::CTimePoint CSteadyTurboTimer::now() const
     return CClock::now();
 }
 
-bool CSteadyTurboTimer::sleepUntil(CTimePoint deadline)
+bool CSteadyTurboTimer::sleepUntil(CTimePoint deadline, const CSleepCancel& cancel)
 {
     std::unique_lock<std::mutex> lock(m_mutex);
     // wait_until may wake early (spuriously); the predicate loop does not.
-    return !m_condition.wait_until(lock, deadline, [this] { return m_bInterrupted; });
+    return !m_condition.wait_until(lock, deadline, [&] { return m_bInterrupted || cancel.isCancelled(); });
+}
+
+void CSteadyTurboTimer::wakeSleeper()
+{
+    {
+        // Taken so that a sleeper between its test and its wait cannot
+        // miss the notification.
+        std::lock_guard<std::mutex> lock(m_mutex);
+    }
+    m_condition.notify_all();
 }
 
 void CSteadyTurboTimer::interrupt()
@@ -68,23 +78,56 @@ CTurboTimer::CTimePoint CFakeTurboTimer::now() const
     return CTimePoint(CDuration(m_nNow.load()));
 }
 
-bool CFakeTurboTimer::sleepUntil(CTimePoint deadline)
+bool CFakeTurboTimer::sleepUntil(CTimePoint deadline, const CSleepCancel& cancel)
 {
     ++m_nSleeps;
-    if (m_bInterrupted.load())
+    const CDuration::rep nTarget = deadline.time_since_epoch().count();
+    std::unique_lock<std::mutex> lock(m_mutex);
+    if (m_bHold && m_nNow.load() < nTarget) {
+        ++m_nSleeping;
+        m_condition.notify_all();
+        m_condition.wait(lock, [&] {
+            return m_bInterrupted.load() || cancel.isCancelled() || m_nNow.load() >= nTarget;
+        });
+        --m_nSleeping;
+    }
+    if (m_bInterrupted.load() || cancel.isCancelled())
         return false;
     // Only the engine thread sleeps; a clock moved on by a test meanwhile
     // is not moved back.
     CDuration::rep nCurrent = m_nNow.load();
-    const CDuration::rep nTarget = deadline.time_since_epoch().count();
     while (nCurrent < nTarget && !m_nNow.compare_exchange_weak(nCurrent, nTarget)) {
     }
     return true;
 }
 
+void CFakeTurboTimer::wakeSleeper()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+    }
+    m_condition.notify_all();
+}
+
 void CFakeTurboTimer::interrupt()
 {
     m_bInterrupted.store(true);
+    wakeSleeper();
+}
+
+void CFakeTurboTimer::setHoldSleeps(bool bHold)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_bHold = bHold;
+    }
+    m_condition.notify_all();
+}
+
+bool CFakeTurboTimer::waitUntilSleeping(std::chrono::milliseconds limit)
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    return m_condition.wait_for(lock, limit, [this] { return m_nSleeping > 0; });
 }
 
 bool CFakeTurboTimer::isInterrupted() const
@@ -95,6 +138,7 @@ bool CFakeTurboTimer::isInterrupted() const
 void CFakeTurboTimer::advance(CDuration duration)
 {
     m_nNow.fetch_add(duration.count());
+    wakeSleeper();
 }
 
 int64_t CFakeTurboTimer::elapsedMillisecs() const

@@ -78,8 +78,26 @@ void CTurboViewThread::signalStart()
     {
         std::lock_guard<std::mutex> lock(m_mutexStart);
         m_bStartSignalled = true;
+        markModelWalk(true);
     }
     m_condStart.notify_all();
+}
+
+void CTurboViewThread::waitUntilIdle()
+{
+    std::unique_lock<std::mutex> lock(m_mutexStart);
+    m_condIdle.wait(lock, [this] { return (!m_bWalking && !m_bStartSignalled) || m_bShutdown.load(); });
+    if (m_bShutdown.load()) {
+        // The thread leaves its body without another walk; a walk in hand
+        // ends at once, since its sleeps and waits have been ended.
+        m_condIdle.wait(lock, [this] { return !m_bWalking; });
+    }
+}
+
+void CTurboViewThread::markModelWalk(bool bActive)
+{
+    if (CDataManager* pDataManager = m_manager.getDataManager())
+        pDataManager->markEngineWalk(bActive);
 }
 
 void CTurboViewThread::signalShutdown()
@@ -131,12 +149,27 @@ wxThread::ExitCode CTurboViewThread::Entry()
             std::unique_lock<std::mutex> lock(m_mutexStart);
             m_condStart.wait(lock, [this] { return m_bStartSignalled || m_bShutdown.load(); });
             m_bStartSignalled = false;
+            m_bWalking = !m_bShutdown.load();
         }
         if (m_bShutdown.load())
             break;
         walk();
+        {
+            std::lock_guard<std::mutex> lock(m_mutexStart);
+            m_bWalking = false;
+            // A start that came during the walk keeps the mark.
+            if (!m_bStartSignalled)
+                markModelWalk(false);
+        }
+        m_condIdle.notify_all();
         ++m_nFinishedWalks;
     }
+    {
+        std::lock_guard<std::mutex> lock(m_mutexStart);
+        m_bWalking = false;
+        markModelWalk(false);
+    }
+    m_condIdle.notify_all();
     markExited();
     return static_cast<ExitCode>(0);
 }
@@ -161,6 +194,7 @@ void CTurboViewThread::walk()
             if (walkItem.m_pNode)
                 copyItem(walkItem.m_pNode, walkItem.m_bRestart, item);
         }
+        m_walkItem = walkItem;
         if (!walkItem.m_pNode) {
             // Past the last node. A command that came meanwhile wins.
             if (m_manager.setStateFromWalk(CTurboManager::eStateStopped)) {
@@ -174,6 +208,12 @@ void CTurboViewThread::walk()
         handleItem(walkItem.m_pNode, item);
         m_manager.getNextDataInfoNodeIfApplicable(1);
     }
+    m_walkItem = CTurboManager::CWalkItem();
+}
+
+bool CTurboViewThread::isItemAbandoned() const
+{
+    return m_bShutdown.load() || m_manager.isInterruptedSince(m_walkItem.m_nInterruptSerial);
 }
 
 void CTurboViewThread::copyItem(wxCDataInfoListNode* pNode, bool bRestart, CItemCopy& item) const
@@ -318,20 +358,20 @@ void CTurboViewThread::handleItem(wxCDataInfoListNode* pNode, const CItemCopy& i
 
 // ---- Posting and the schedule -------------------------------------------------------
 
-void CTurboViewThread::postTurboViewWindowEvent(const CTurboCommandEvent& event, bool bWait, int64_t nSleepMillisecs)
+bool CTurboViewThread::postTurboViewWindowEvent(const CTurboCommandEvent& event, bool bWait, int64_t nSleepMillisecs)
 {
-    postEvent(m_manager.getTurboViewWindow(), event, bWait, nSleepMillisecs);
+    return postEvent(m_manager.getTurboViewWindow(), event, bWait, nSleepMillisecs);
 }
 
-void CTurboViewThread::postMainFrameWindowEvent(const CTurboCommandEvent& event, bool bWait, int64_t nSleepMillisecs)
+bool CTurboViewThread::postMainFrameWindowEvent(const CTurboCommandEvent& event, bool bWait, int64_t nSleepMillisecs)
 {
-    postEvent(m_manager.getMainFrameWindow(), event, bWait, nSleepMillisecs);
+    return postEvent(m_manager.getMainFrameWindow(), event, bWait, nSleepMillisecs);
 }
 
-void CTurboViewThread::postAssessmentViewWindowEvent(const CTurboCommandEvent& event, bool bWait,
+bool CTurboViewThread::postAssessmentViewWindowEvent(const CTurboCommandEvent& event, bool bWait,
                                                      int64_t nSleepMillisecs)
 {
-    postEvent(m_manager.getAssessmentViewWindow(), event, bWait, nSleepMillisecs);
+    return postEvent(m_manager.getAssessmentViewWindow(), event, bWait, nSleepMillisecs);
 }
 
 void CTurboViewThread::postDoneMessage()
@@ -346,31 +386,37 @@ void CTurboViewThread::postStopMessage(wxCDataInfoListNode* pNode)
     postTurboViewWindowEvent(event, false);
 }
 
-void CTurboViewThread::postEvent(wxEvtHandler* pTarget, const CTurboCommandEvent& event, bool bWait,
+bool CTurboViewThread::postEvent(wxEvtHandler* pTarget, const CTurboCommandEvent& event, bool bWait,
                                  int64_t nSleepMillisecs)
 {
+    if (isItemAbandoned())
+        return false;
     if (!bWait) {
         if (pTarget)
             pTarget->QueueEvent(cloneForPost(event));
-        return;
+        return true;
     }
     const CTurboTimer::CTimePoint tReference = referenceForPost();
     if (pTarget) {
-        // No lock is held across the post: the handshake only clears its
-        // flag here, so a receiver may signal before the wait begins.
-        m_manager.prepareGuiThreadRenderedMutex();
-        pTarget->QueueEvent(cloneForPost(event));
-        m_manager.waitUntilGuiThreadRendered();
+        // No lock is held across the post: the handshake only notes the
+        // ticket here, so a receiver may signal before the wait begins.
+        const uint64_t nTicket = m_manager.prepareGuiThreadRenderedMutex(m_walkItem.m_nInterruptSerial);
+        if (nTicket == 0)
+            return false;
+        CTurboCommandEvent* pCopy = cloneForPost(event);
+        pCopy->m_nRenderedTicket = nTicket;
+        pTarget->QueueEvent(pCopy);
+        if (!m_manager.waitUntilGuiThreadRendered(nTicket))
+            return false;
     }
-    sleepAfterPost(tReference, nSleepMillisecs);
+    return sleepAfterPost(tReference, nSleepMillisecs);
 }
 
-wxEvent* CTurboViewThread::cloneForPost(const CTurboCommandEvent& event) const
+CTurboCommandEvent* CTurboViewThread::cloneForPost(const CTurboCommandEvent& event) const
 {
     CTurboCommandEvent* pCopy = static_cast<CTurboCommandEvent*>(event.Clone());
-    const CDataManager* pDataManager = m_manager.getDataManager();
-    if (pDataManager)
-        pCopy->m_nDocumentGeneration = pDataManager->getDocumentGeneration();
+    pCopy->m_nDocumentGeneration = m_walkItem.m_nGeneration;
+    pCopy->m_nRenderedTicket = 0;
     return pCopy;
 }
 
@@ -387,7 +433,7 @@ CTurboTimer::CTimePoint CTurboViewThread::referenceForPost() const
     return m_tLastDeadline + sinceWake;
 }
 
-void CTurboViewThread::sleepAfterPost(CTurboTimer::CTimePoint tReference, int64_t nSleepMillisecs)
+bool CTurboViewThread::sleepAfterPost(CTurboTimer::CTimePoint tReference, int64_t nSleepMillisecs)
 {
     CTurboTimer::CTimePoint tDeadline =
         CTurboTimer::addMillisecs(tReference, std::min(nSleepMillisecs, kMaxItemSleepMillisecs));
@@ -395,10 +441,11 @@ void CTurboViewThread::sleepAfterPost(CTurboTimer::CTimePoint tReference, int64_
     const CTurboTimer::CTimePoint tNow = m_timer.now();
     if (tDeadline < tNow)
         tDeadline = tNow;
-    m_timer.sleepUntil(tDeadline);
+    const bool bReached = m_timer.sleepUntil(tDeadline, m_manager.sleepCancelFor(m_walkItem.m_nInterruptSerial));
     m_tLastDeadline = tDeadline;
     m_tLastWake = m_timer.now();
     m_bHaveSchedule = true;
+    return bReached;
 }
 
 bool CTurboViewThread::postNumberEvent(wxEventType eventType, wxCDataInfoListNode* pNode, int nValue)
@@ -435,25 +482,11 @@ bool CTurboViewThread::handleWord(wxCDataInfoListNode* pNode, const CItemCopy& i
     if (m_bRestoreBackground && !displayBkgndFor(pNode, item))
         return false;
     wxString strText;
-    wxCDataInfoListNode* pNextNode = NULL;
-    if (!m_manager.getNextWord(pNode, strText, &pNextNode) || strText.empty())
+    char cNextChar = CVelmoChars::kNullByte;
+    if (!m_manager.getNextWord(m_walkItem, strText, NULL, &cNextChar) || strText.empty())
         return false;
-    const char cNextChar = nextCharFor(pNextNode);
     handleStyleChange(pNode, item.m_styleInfo);
     return postWordToTurboView(strText, cNextChar, pNode);
-}
-
-char CTurboViewThread::nextCharFor(wxCDataInfoListNode* pNextNode) const
-{
-    if (!pNextNode)
-        return CVelmoChars::kNullByte;
-    CDataManager::CModelLock lock(*m_manager.getDataManager());
-    const CDataInfo* pData = pNextNode->GetData();
-    if (pData && pData->getDataInfoType() == eDITSpace)
-        return CVelmoChars::kSpaceChar;
-    if (pData && pData->getDataInfoType() == eDITNewline)
-        return CVelmoChars::kNewlineChar;
-    return CVelmoChars::kNullByte;
 }
 
 int CTurboViewThread::speedForNextText()
@@ -500,11 +533,13 @@ bool CTurboViewThread::postWordToTurboView(const wxString& strText, char cNextCh
         }
         const int64_t nSustain = m_uiPendingSustain;
         m_uiPendingSustain = 0;
-        postTurboViewWindowEvent(wordEvent, true, int64_t(uiDisplay) + nSustain);
+        if (!postTurboViewWindowEvent(wordEvent, true, int64_t(uiDisplay) + nSustain) && isItemAbandoned())
+            return false;
 
         CTurboCommandEvent blankEvent(EVT_TURBO_COMMAND_WORD_MSG);
         blankEvent.m_pDataInfoListNode = pNode;
-        postTurboViewWindowEvent(blankEvent, true, uiInterWord);
+        if (!postTurboViewWindowEvent(blankEvent, true, uiInterWord) && isItemAbandoned())
+            return false;
         if (bLastPiece)
             break;
     }
@@ -728,6 +763,9 @@ bool CTurboViewThread::handleSpeed(wxCDataInfoListNode* pNode, const CLinkCopy& 
 
 bool CTurboViewThread::handleVideo(wxCDataInfoListNode* pNode, const CLinkCopy& link)
 {
+    // A video link shows nothing and posts nothing: the reader has no
+    // video player, so the walk goes straight on (the video event type
+    // exists but is never sent).
     return true;
 }
 
@@ -819,17 +857,12 @@ bool CTurboViewThread::handleEmailItemAttachmentAnnounce(wxCDataInfoListNode* pN
 
 bool CTurboViewThread::handleEmailItemAttachmentSkip(wxCDataInfoListNode* pNode)
 {
-    wxCDataInfoListNode* pFoundNode = NULL;
-    {
-        CDataManager* pDataManager = m_manager.getDataManager();
-        CDataManager::CModelLock lock(*pDataManager);
-        pDataManager->getNodeOfDataInfoTypeCommon(CDataManager::eSearchForward, eDITEmailItem, pNode, &pFoundNode);
-    }
     // No further e-mail item: the walk ends with the done event.
-    return m_manager.repositionFromWalk(pFoundNode);
+    return m_manager.repositionFromWalk(m_walkItem, eDITEmailItem);
 }
 
 bool CTurboViewThread::handleEmailItemAttachmentInfoRef(wxCDataInfoListNode* pNode)
 {
+    // Nothing to show: the reader opens an attachment itself when asked.
     return true;
 }

@@ -14,7 +14,14 @@
 // After a start, continue or modify the schedule begins afresh.
 //
 // The thread copies what an item's handlers need out of the model under
-// the model lock, then posts, waits and sleeps without any lock.
+// the model lock, then posts, waits and sleeps without any lock. Every
+// event of an item carries the document generation read with it. Once a
+// reading command has come during an item, the item posts nothing more
+// and does not sleep: the command's own walk (or none) follows at once.
+//
+// Between a start signal and the end of the walk that it wakes, the
+// thread marks the model (CDataManager::markEngineWalk), so a reset that
+// comes without the manager's stopAndWait first is caught.
 #pragma once
 
 #include <atomic>
@@ -30,9 +37,8 @@
 #include "docmodel/DataInfo.h"
 #include "docmodel/StyleInfo.h"
 #include "flashcore/TurboCommandEvent.h"
+#include "flashcore/TurboManager.h"
 #include "flashcore/TurboTimer.h"
-
-class CTurboManager;
 
 class CTurboViewThread : public wxEvtHandler, public wxThread {
 public:
@@ -48,6 +54,10 @@ public:
     // User-interface thread: ends the thread's sleeps and start wait and
     // returns once the thread has left its body (join it afterwards).
     void signalShutdown();
+    // User-interface thread: returns once the thread waits for a start
+    // with none pending (or has ended). The caller has set a state in
+    // which a walk ends after its item and abandoned the item in hand.
+    void waitUntilIdle();
     // Returns once the thread has begun to run.
     void waitUntilStarted();
     // Walks that have ended so far (tests, the debug dialog).
@@ -99,9 +109,10 @@ protected:
     // then the thread sleeps until nSleepMillisecs after the post (at least
     // until the drawing ended). A missing window gets nothing and is not
     // waited for; the sleep still happens, so the schedule stays.
-    void postTurboViewWindowEvent(const CTurboCommandEvent& event, bool bWait, int64_t nSleepMillisecs = 0);
-    void postMainFrameWindowEvent(const CTurboCommandEvent& event, bool bWait, int64_t nSleepMillisecs = 0);
-    void postAssessmentViewWindowEvent(const CTurboCommandEvent& event, bool bWait, int64_t nSleepMillisecs = 0);
+    // False when the item was abandoned meanwhile (see postEvent).
+    bool postTurboViewWindowEvent(const CTurboCommandEvent& event, bool bWait, int64_t nSleepMillisecs = 0);
+    bool postMainFrameWindowEvent(const CTurboCommandEvent& event, bool bWait, int64_t nSleepMillisecs = 0);
+    bool postAssessmentViewWindowEvent(const CTurboCommandEvent& event, bool bWait, int64_t nSleepMillisecs = 0);
     void postDoneMessage();
     void postStopMessage(wxCDataInfoListNode* pNode);
 
@@ -146,11 +157,14 @@ protected:
 private:
     // One walk: from the manager's current node while the state lets it.
     void walk();
+    // A command has come since the item in hand began, or shut-down.
+    bool isItemAbandoned() const;
+    // Marks the model while a walk is pending or running.
+    void markModelWalk(bool bActive);
     // The item's handler by its exact type.
     void handleItem(wxCDataInfoListNode* pNode, const CItemCopy& item);
     // Under the model lock.
     void copyItem(wxCDataInfoListNode* pNode, bool bRestart, CItemCopy& item) const;
-    char nextCharFor(wxCDataInfoListNode* pNextNode) const;
     // The speed for the next shown text: the ramp after a restart, the
     // target speed after it.
     int speedForNextText();
@@ -159,12 +173,16 @@ private:
     // The course's copy of the link's file; the model reports failures.
     bool extractLinkFile(const CLinkCopy& link, wxString& strPath);
 
-    void postEvent(wxEvtHandler* pTarget, const CTurboCommandEvent& event, bool bWait, int64_t nSleepMillisecs);
-    // The copy that is queued, stamped with the model's document generation.
-    wxEvent* cloneForPost(const CTurboCommandEvent& event) const;
+    // False when the item was abandoned (nothing more is posted) or the
+    // rendered-wait ended without the receiver's signal.
+    bool postEvent(wxEvtHandler* pTarget, const CTurboCommandEvent& event, bool bWait, int64_t nSleepMillisecs);
+    // The copy that is queued, stamped with the document generation in
+    // which the item in hand was read.
+    CTurboCommandEvent* cloneForPost(const CTurboCommandEvent& event) const;
     // The point from which the duration of the next awaited post counts.
     CTurboTimer::CTimePoint referenceForPost() const;
-    void sleepAfterPost(CTurboTimer::CTimePoint tReference, int64_t nSleepMillisecs);
+    // False when a command or shut-down cut the sleep short.
+    bool sleepAfterPost(CTurboTimer::CTimePoint tReference, int64_t nSleepMillisecs);
 
     void markStarted();
     void markExited();
@@ -173,6 +191,7 @@ private:
     CTurboTimer& m_timer;
 
     // Walk state: this thread only.
+    CTurboManager::CWalkItem m_walkItem;  // the item in hand
     wxUint32 m_uiPendingSustain = 0;
     bool m_bRamping = false;
     bool m_bRestoreBackground = false;
@@ -184,6 +203,8 @@ private:
     std::mutex m_mutexStart;
     std::condition_variable m_condStart;
     bool m_bStartSignalled = false;  // under m_mutexStart
+    bool m_bWalking = false;         // under m_mutexStart
+    std::condition_variable m_condIdle;
 
     std::atomic<bool> m_bShutdown{false};
     std::atomic<uint64_t> m_nFinishedWalks{0};

@@ -4,12 +4,14 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <mutex>
+#include <string>
 
 #include "velmodata/VelmoColours.h"
 
 // Built-in rows, constant-initialised so that they hold before any code
 // of any library runs.
-CTimingTableData CTurboWordCalcs::kTimingTable[CTurboWordCalcs::kTimingTableSize] = {
+CTurboWordCalcs::CTimingTable CTurboWordCalcs::kTimingTable = {
     // speed, wd: base, longer, all caps, all nums; iwd: base, comma, period, newline; rest, sustain
     {25, 140, 100, 100, 100, 140, 100, 100, 100, 100, 100},
     {100, 100, 88, 100, 120, 61, 70, 77, 110, 100, 100},
@@ -18,6 +20,63 @@ CTimingTableData CTurboWordCalcs::kTimingTable[CTurboWordCalcs::kTimingTableSize
     {550, 120, 115, 110, 100, 35, 52, 77, 125, 100, 100},
     {950, 125, 128, 110, 100, 38, 49, 83, 135, 100, 100},
 };
+
+namespace {
+// Whole-table copies and replacements take it, and so does every lookup,
+// so that a lookup never sees half of a replacement. Single fields edited
+// in place (the debug dialog) need no lock: each is an atomic.
+std::mutex& timingTableMutex()
+{
+    static std::mutex s_mutex;
+    return s_mutex;
+}
+}  // namespace
+
+void CTurboWordCalcs::copyTimingTable(CTimingTable& rows)
+{
+    std::lock_guard<std::mutex> lock(timingTableMutex());
+    for (int i = 0; i < kTimingTableSize; ++i)
+        rows[i] = kTimingTable[i];
+}
+
+bool CTurboWordCalcs::isValidTimingTable(const CTimingTable& rows, std::string* pstrReason)
+{
+    auto refuse = [pstrReason](const std::string& strReason) {
+        if (pstrReason)
+            *pstrReason = strReason;
+        return false;
+    };
+    for (int nRow = 0; nRow < kTimingTableSize; ++nRow) {
+        const CTimingTableData& row = rows[nRow];
+        const std::string strRow = "Row " + std::to_string(nRow + 1) + ": ";
+        const int32_t nSpeed = row.getSpeed();
+        if (nSpeed < kMinTableSpeed || nSpeed > kMaxTableSpeed)
+            return refuse(strRow + "the speed " + std::to_string(nSpeed) + " is not between " +
+                          std::to_string(kMinTableSpeed) + " and " + std::to_string(kMaxTableSpeed) + ".");
+        if (nRow > 0 && nSpeed <= rows[nRow - 1].getSpeed())
+            return refuse(strRow + "the speed " + std::to_string(nSpeed) +
+                          " is not greater than the speed of the row before.");
+        for (int nField = CTimingTableData::eWdBaseValueAdjPercentage; nField < CTimingTableData::kFieldCount;
+             ++nField) {
+            const int32_t nValue = row.getField(static_cast<CTimingTableData::eField>(nField));
+            if (nValue < kMinTablePercentage || nValue > kMaxTablePercentage)
+                return refuse(strRow + "the percentage " + std::to_string(nValue) + " is not between " +
+                              std::to_string(kMinTablePercentage) + " and " + std::to_string(kMaxTablePercentage) +
+                              ".");
+        }
+    }
+    return true;
+}
+
+bool CTurboWordCalcs::applyTimingTable(const CTimingTable& rows, std::string* pstrReason)
+{
+    if (!isValidTimingTable(rows, pstrReason))
+        return false;
+    std::lock_guard<std::mutex> lock(timingTableMutex());
+    for (int i = 0; i < kTimingTableSize; ++i)
+        kTimingTable[i] = rows[i];
+    return true;
+}
 
 namespace {
 // The formulas are those of 32-bit ints with division truncating toward
@@ -169,6 +228,7 @@ void CTurboWordCalcs::zeroInit()
 
 bool CTurboWordCalcs::getTimingData(CTimingTableData& rTimingData, int nSpeed) const
 {
+    std::lock_guard<std::mutex> lock(timingTableMutex());
     const CTimingTableData* pPrevious = &kTimingTable[0];
     for (const CTimingTableData& row : kTimingTable) {
         const int32_t nRowSpeed = row.getSpeed();

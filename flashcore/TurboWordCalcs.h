@@ -4,16 +4,36 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
+#include <string>
 
 #include "flashcore/TimingTableData.h"
 
 class CTurboWordCalcs {
 public:
     static constexpr int kTimingTableSize = 6;
+    using CTimingTable = CTimingTableData[kTimingTableSize];
     // Built in at load, edited in place later (debug dialog, XML load); the
     // running engine sees edits from its next word on. Rows must stay in
     // ascending order of speed.
-    static CTimingTableData kTimingTable[kTimingTableSize];
+    static CTimingTable kTimingTable;
+
+    // What a whole table given at once must keep to: row speeds strictly
+    // ascending within these bounds, percentages within these.
+    static constexpr int32_t kMinTableSpeed = 1;
+    static constexpr int32_t kMaxTableSpeed = 10000;
+    static constexpr int32_t kMinTablePercentage = 0;
+    static constexpr int32_t kMaxTablePercentage = 1000;
+
+    // A copy of the whole table, taken in one step.
+    static void copyTimingTable(CTimingTable& rows);
+    // True when the rows keep to the bounds above; otherwise false and,
+    // when asked, why (for the user).
+    static bool isValidTimingTable(const CTimingTable& rows, std::string* pstrReason = nullptr);
+    // Replaces the whole table in one step when the rows are valid: a word
+    // timed meanwhile uses the old table or the new one, never a mix.
+    // False, with the table unchanged, otherwise.
+    static bool applyTimingTable(const CTimingTable& rows, std::string* pstrReason = nullptr);
 
     // Words longer than this get the longer-word term.
     static constexpr int kAvgWordLength = 6;

@@ -36,23 +36,32 @@ wxXmlNode* CTurboWordCalcsSerializer::createDataAsXML()
 
 bool CTurboWordCalcsSerializer::loadFromXML(wxXmlNode* pNode)
 {
+    m_strErrorMsg.clear();
     if (!CwxXMLUtils::isElementNamed(pNode, kTurboWordCalcsElementName))
         return false;
+    // Read into a copy of the live table, checked whole, applied in one
+    // step: the engine never times a word with half a file.
+    CTurboWordCalcs::CTimingTable rows;
+    CTurboWordCalcs::copyTimingTable(rows);
     int nRowIndex = 0;
-    CwxXMLUtils::forEachChildElement(pNode, [this, &nRowIndex](const wxXmlNode* pChild) {
+    CwxXMLUtils::forEachChildElement(pNode, [this, &rows, &nRowIndex](const wxXmlNode* pChild) {
         const wxString& strName = pChild->GetName();
         if (strName == kVersionElementName) {
             CwxXMLUtils::parseStringContentElement(&m_strVersion, pChild);
         } else if (strName == CTimingTableDataSerializer::kTimingTableDataElementName &&
                    nRowIndex < CTurboWordCalcs::kTimingTableSize) {
-            CTimingTableDataSerializer rowSerializer(&CTurboWordCalcs::kTimingTable[nRowIndex],
-                                                     static_cast<const char*>(nullptr));
+            CTimingTableDataSerializer rowSerializer(&rows[nRowIndex], static_cast<const char*>(nullptr));
             // A row element of the right name always reads.
             rowSerializer.loadFromXML(const_cast<wxXmlNode*>(pChild));
             ++nRowIndex;
         }
         return true;
     });
+    std::string strReason;
+    if (!CTurboWordCalcs::applyTimingTable(rows, &strReason)) {
+        m_strErrorMsg = wxString::FromUTF8(strReason);
+        return false;
+    }
     return true;
 }
 

@@ -14,11 +14,12 @@
 // names exactly, accept children in any order and ignore children of other
 // names; the version read is kept, never compared.
 //
-// Loading writes straight into the live table, row by row and field by
-// field, so the running engine uses the new values from its next word on:
-// a file with fewer rows changes only the first rows, a row without an
-// element keeps that field. Nothing is checked beyond the names: the table
-// is a tuning aid, and the engine copes with any values itself.
+// Loading reads the file over a copy of the live table (a file with fewer
+// rows changes only the first rows, a row without an element keeps that
+// field), checks the whole result (speeds ascending, values in range;
+// CTurboWordCalcs::isValidTimingTable) and only then replaces the live
+// table in one step; the running engine uses it from its next word on. A
+// table that fails the check is refused whole and the live one stays.
 #pragma once
 
 #include <vector>
@@ -50,17 +51,21 @@ public:
     // A new "turbo_word_calcs" element holding the six rows, or NULL when
     // one of them could not be built.
     wxXmlNode* createDataAsXML() override;
-    // Reads up to six "timing_table_data" children into the table rows in
-    // order (later ones are ignored). False, with the table untouched, for
-    // an element of another name.
+    // Reads up to six "timing_table_data" children over the table rows in
+    // order (later ones are ignored) and applies the result whole. False,
+    // with the table untouched, for an element of another name or a table
+    // that fails the check (getErrorMsg tells why).
     bool loadFromXML(wxXmlNode* pNode) override;
 
     CTurboWordCalcs* getTurboWordCalcs() const { return m_pTurboWordCalcs; }
     const wxString& getVersion() const { return m_strVersion; }
+    // Why the last load refused the table; empty otherwise.
+    const wxString& getErrorMsg() const { return m_strErrorMsg; }
 
 private:
     CTurboWordCalcs* m_pTurboWordCalcs;
     wxString m_strVersion;
+    wxString m_strErrorMsg;
 };
 
 // One table row as an element (or as a file of its own).

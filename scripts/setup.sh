@@ -4,10 +4,20 @@
 #   scripts/setup.sh run [FILE]   install, build and start the reader
 #   scripts/setup.sh test         install, build and run every test
 #   scripts/setup.sh build        install and build only
+#   scripts/setup.sh fixtures     install the fixture tools, remake the
+#                                 committed import fixtures
+#
+# The test command builds everything once with AddressSanitizer and
+# UndefinedBehaviorSanitizer (build-check/) and runs every test there;
+# the test programs that start threads are built once more with
+# ThreadSanitizer (build-tsan/) and run again. Any sanitizer report fails
+# the run.
 set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build_dir=${QV_BUILD_DIR:-"$here/build"}
+check_dir=${QV_CHECK_BUILD_DIR:-"$here/build-check"}
+tsan_dir=${QV_TSAN_BUILD_DIR:-"$here/build-tsan"}
 jobs=${QV_JOBS:-$(nproc)}
 
 # Every package the build, the program or a test needs; nothing else is
@@ -17,7 +27,6 @@ packages=(
   libwxgtk3.2-dev libwxgtk-media3.2-dev libexpat1-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth fonts-dejavu-core
-  libx11-dev
   poppler-utils libgsf-1-dev
   libglib2.0-dev libx11-dev libxss-dev
   shared-mime-info desktop-file-utils dbus-daemon
@@ -25,9 +34,23 @@ packages=(
   clang libclang-rt-dev
 )
 
+# Tools that remake the committed PDF and Word fixtures of the import
+# tests; neither the build nor the tests need them.
+fixture_packages=(groff libreoffice-writer-nogui)
+
+# The test programs that start threads of their own.
+thread_test_programs=(
+  support/velmodata/velmodata_tests
+  model/docmodel/docmodel_tests
+  flashcore/flashcore_tests
+  extlib/serializer/serializer_tests
+  docmodel_serializer/docmodel_serializer_tests
+)
+
+# install_missing PACKAGE...: installs those not yet installed (as root).
 install_missing() {
   local missing=()
-  for p in "${packages[@]}"; do
+  for p in "$@"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
@@ -40,26 +63,41 @@ install_missing() {
   apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
-build() {
-  cmake -S "$here" -B "$build_dir" -DCMAKE_BUILD_TYPE=${QV_BUILD_TYPE:-RelWithDebInfo} >/dev/null
-  cmake --build "$build_dir" -j "$jobs"
+# configure_and_build DIR SANITIZERS [TARGET...]
+configure_and_build() {
+  local dir=$1 sanitize=$2
+  shift 2
+  cmake -S "$here" -B "$dir" -DCMAKE_BUILD_TYPE=${QV_BUILD_TYPE:-RelWithDebInfo} -DQV_SANITIZE="$sanitize" >/dev/null
+  if [ $# -eq 0 ]; then
+    cmake --build "$dir" -j "$jobs"
+  else
+    cmake --build "$dir" -j "$jobs" --target "$@"
+  fi
 }
 
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=1:strict_string_checks=1"
+export LSAN_OPTIONS="suppressions=$here/tests/support/lsan.supp:print_suppressions=0"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$here/tests/support/tsan.supp"
+
 run_tests() {
+  configure_and_build "$check_dir" "address,undefined"
   # Window tests need a display; xvfb-run gives each such run its own.
-  (cd "$build_dir" && ctest --output-on-failure -j "$jobs" --timeout 300)
+  (cd "$check_dir" && ctest --output-on-failure -j "$jobs" --timeout 300)
   run_thread_checks
   run_fuzz_replay
 }
 
-# The engine's tests once more, built with ThreadSanitizer: any data race
-# or lock-order fault fails the run.
 run_thread_checks() {
-  local tsan_dir="${build_dir}-tsan"
-  cmake -S "$here" -B "$tsan_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_SANITIZE=thread >/dev/null
-  cmake --build "$tsan_dir" -j "$jobs" --target flashcore_tests
-  TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$here/tests/support/tsan.supp" \
-    "$tsan_dir/flashcore/flashcore_tests" --gtest_brief=1
+  local targets=()
+  for program in "${thread_test_programs[@]}"; do
+    targets+=("$(basename "$program")")
+  done
+  configure_and_build "$tsan_dir" "thread" "${targets[@]}"
+  for program in "${thread_test_programs[@]}"; do
+    echo "ThreadSanitizer: $program"
+    (cd "$here/$(dirname "$program")" && "$tsan_dir/$program" --gtest_brief=1)
+  done
 }
 
 # Every fuzz target, built with clang and its sanitizers in a folder of its
@@ -71,17 +109,21 @@ run_fuzz_replay() {
 
 cmd=${1:-build}
 shift || true
-install_missing
-build
+install_missing "${packages[@]}"
 case "$cmd" in
-  build) ;;
+  build) configure_and_build "$build_dir" "" ;;
   test) run_tests ;;
   run)
+    configure_and_build "$build_dir" ""
     if [ -x "$build_dir/app/Quorvel6" ]; then
       exec "$build_dir/app/Quorvel6" "$@"
     else
       echo "The reader program is not built yet; every library and test was built."
     fi
     ;;
-  *) echo "usage: $0 run [FILE] | test | build" >&2; exit 2 ;;
+  fixtures)
+    install_missing "${fixture_packages[@]}"
+    bash "$here/docmodel_serializer/tests/fixtures/make_fixtures.sh"
+    ;;
+  *) echo "usage: $0 run [FILE] | test | build | fixtures" >&2; exit 2 ;;
 esac

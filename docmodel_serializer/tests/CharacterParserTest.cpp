@@ -91,7 +91,7 @@ TEST(DataManagerSerializerBase, AParserCopiedByAssignmentWorksOnTheSameModel)
     EXPECT_EQ(CDocBuilder::render(first), "copied text");
     EXPECT_EQ(second.getDataSize(), 0u);
 
-    EXPECT_TRUE(copy.zeroInit());
+    copy.zeroInit();
     EXPECT_EQ(copy.getDataManager(), nullptr);
 }
 

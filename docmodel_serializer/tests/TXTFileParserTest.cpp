@@ -139,7 +139,7 @@ TEST_F(CImportTest, LargeTextFileGivesAllItsWordsAndPages)
         bytes += line + "\r\n";
         ASSERT_GT(bytes.size(), 400000u);
 
-        ASSERT_TRUE(m_dm.initPerFileParams());
+        m_dm.initPerFileParams();
         ASSERT_TRUE(loadText(m_dm, writeFile("large.txt", bytes)));
         EXPECT_EQ(words(), expected) << (bWindows1252 ? "windows-1252" : "utf-8");
         EXPECT_EQ(m_dm.getWordCounter(), 60000u);

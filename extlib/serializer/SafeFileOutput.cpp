@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <random>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <wx/filename.h>
@@ -42,11 +44,31 @@ private:
     wxFileOffset m_nWritten = 0;
 };
 
-mode_t currentUmask()
+const int kMaxNameAttempts = 100;
+
+// Six characters of a unique name. Not a secret: O_EXCL makes the file
+// ours, the randomness only keeps retries rare.
+std::string randomSuffix()
 {
-    mode_t mask = ::umask(0);
-    ::umask(mask);
-    return mask;
+    static const char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    thread_local std::mt19937 random(std::random_device{}());
+    std::string suffix(6, 'x');
+    for (char& ch : suffix)
+        ch = kChars[random() % (sizeof(kChars) - 1)];
+    return suffix;
+}
+
+// Creates a new file "<prefix>XXXXXX" with the permissions given (the
+// kernel applies the process's mask to them). -1 when it cannot.
+int createUnique(const std::string& prefix, mode_t permissions, std::string& path)
+{
+    for (int nAttempt = 0; nAttempt < kMaxNameAttempts; ++nAttempt) {
+        path = prefix + randomSuffix();
+        const int nFd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, permissions);
+        if (nFd >= 0 || errno != EEXIST)
+            return nFd;
+    }
+    return -1;
 }
 }  // namespace
 
@@ -66,19 +88,25 @@ bool CSafeFileOutput::open()
     wxString strDir = target.GetPath();
     if (strDir.empty())
         strDir = ".";
-    std::string templ = (strDir + wxFILE_SEP_PATH + "." + target.GetFullName() + ".XXXXXX").utf8_string();
-    int nFd = ::mkstemp(templ.data());
+    const std::string prefix = (strDir + wxFILE_SEP_PATH + "." + target.GetFullName() + ".").utf8_string();
+    // Keep the permissions of the file being replaced, or give the mode
+    // asked for: the file is made private and then given that mode on its
+    // descriptor. A new file without a mode of its own gets what any new
+    // file of the user gets: the kernel applies the mask as it creates
+    // it. The process-wide mask itself is never touched, since another
+    // thread may create a file at any moment.
+    struct stat st;
+    const bool bReplacing = ::stat(m_strTargetPath.utf8_string().c_str(), &st) == 0;
+    const bool bExactMode = bReplacing || m_nNewFileMode >= 0;
+    const mode_t mode = bReplacing ? (st.st_mode & 07777) : static_cast<mode_t>(m_nNewFileMode);
+    std::string path;
+    const int nFd = createUnique(prefix, bExactMode ? 0600 : 0666, path);
     if (nFd < 0)
         return false;
-    // Keep the permissions of the file being replaced; a new file gets
-    // what any new file of the user gets.
-    struct stat st;
-    mode_t mode = m_nNewFileMode >= 0 ? static_cast<mode_t>(m_nNewFileMode) : (0666 & ~currentUmask());
-    if (::stat(m_strTargetPath.utf8_string().c_str(), &st) == 0)
-        mode = st.st_mode & 07777;
-    ::fchmod(nFd, mode);
+    if (bExactMode)
+        ::fchmod(nFd, mode);
     m_nFd = nFd;
-    m_strTempPath = wxString::FromUTF8(templ);
+    m_strTempPath = wxString::FromUTF8(path);
     m_pStream = std::make_unique<CFdOutputStream>(m_nFd);
     return true;
 }

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -31,6 +33,36 @@ namespace enginetest {
 // How long a test waits for the engine before it gives up: a guard
 // against a hang, never a measurement.
 constexpr std::chrono::seconds kGuard(20);
+
+// Ends the process when a scenario hangs, instead of hanging the suite.
+class CWatchdog {
+public:
+    explicit CWatchdog(std::chrono::seconds limit)
+        : m_thread([this, limit] {
+              std::unique_lock<std::mutex> lock(m_mutex);
+              if (!m_condition.wait_for(lock, limit, [this] { return m_bDone; })) {
+                  std::fprintf(stderr, "engine test hung: a deadlock is likely\n");
+                  std::abort();
+              }
+          })
+    {
+    }
+    ~CWatchdog()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_bDone = true;
+        }
+        m_condition.notify_all();
+        m_thread.join();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_condition;
+    bool m_bDone = false;
+    std::thread m_thread;
+};
 
 inline std::string eventName(wxEventType type)
 {
@@ -89,6 +121,8 @@ struct CRecordedEvent {
     int m_nVal = -1;
     wxColour m_colourVal;
     wxCDataInfoListNode* m_pNode = NULL;
+    uint64_t m_nGeneration = 0;
+    uint64_t m_nTicket = 0;
     int64_t m_nMillisecs = 0;  // on the virtual clock, when one is given
 
     std::string name() const { return eventName(m_type); }
@@ -101,6 +135,14 @@ enum class eAnswer {
     eNever      // never answers (shut-down while a wait is pending)
 };
 
+// Hands the ticket of an awaited event back, as the reader's handler does.
+inline bool answerTicket(CTurboManager& manager, uint64_t nTicket)
+{
+    CTurboCommandEvent event(EVT_TURBO_COMMAND_WORD_MSG);
+    event.m_nRenderedTicket = nTicket;
+    return manager.signalGuiThreadRendered(event);
+}
+
 // The log that the three sinks of a fixture share.
 class CEventLog {
 public:
@@ -110,7 +152,7 @@ public:
             std::lock_guard<std::mutex> lock(m_mutex);
             m_events.push_back(event);
             if (bKeepForAnswer)
-                ++m_nUnanswered;
+                m_unanswered.push_back(event.m_nTicket);
         }
         m_condition.notify_all();
     }
@@ -150,25 +192,26 @@ public:
         });
     }
 
-    // Deferred answers: how many awaited events wait for the "UI".
-    size_t takeUnanswered()
+    // Deferred answers: the tickets of the awaited events that wait for
+    // the "UI", oldest first.
+    std::vector<uint64_t> takeUnanswered()
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        const size_t n = m_nUnanswered;
-        m_nUnanswered = 0;
-        return n;
+        std::vector<uint64_t> tickets(m_unanswered.begin(), m_unanswered.end());
+        m_unanswered.clear();
+        return tickets;
     }
     bool waitForUnanswered()
     {
         std::unique_lock<std::mutex> lock(m_mutex);
-        return m_condition.wait_for(lock, kGuard, [&] { return m_nUnanswered > 0; });
+        return m_condition.wait_for(lock, kGuard, [&] { return !m_unanswered.empty(); });
     }
 
 private:
     mutable std::mutex m_mutex;
     std::condition_variable m_condition;
     std::vector<CRecordedEvent> m_events;
-    size_t m_nUnanswered = 0;
+    std::deque<uint64_t> m_unanswered;
 };
 
 // Stands in for one of the reader's windows.
@@ -198,11 +241,18 @@ public:
         record.m_nVal = pTurboEvent->m_nVal;
         record.m_colourVal = pTurboEvent->m_colourVal;
         record.m_pNode = pTurboEvent->m_pDataInfoListNode;
+        record.m_nGeneration = pTurboEvent->m_nDocumentGeneration;
+        record.m_nTicket = pTurboEvent->m_nRenderedTicket;
         record.m_nMillisecs = m_pClock ? m_pClock->elapsedMillisecs() : 0;
         const bool bAwaited = isAwaitedType(record.m_type);
+        // Exactly the awaited kinds carry a ticket.
+        EXPECT_EQ(pTurboEvent->isAwaited(), bAwaited) << record.name();
+        // Answered before the test can see the event, so no command of the
+        // test comes in between.
+        if (bAwaited && m_answer == eAnswer::eAtOnce && m_pManager) {
+            EXPECT_TRUE(m_pManager->signalGuiThreadRendered(*pTurboEvent)) << record.name();
+        }
         m_log.add(record, bAwaited && m_answer == eAnswer::eDeferred);
-        if (bAwaited && m_answer == eAnswer::eAtOnce && m_pManager)
-            m_pManager->signalGuiThreadRendered();
     }
 
 private:

@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <functional>
 #include <mutex>
 #include <random>
@@ -24,36 +25,6 @@ namespace {
 
 using namespace enginetest;
 using std::chrono::steady_clock;
-
-// Ends the process when a scenario hangs, instead of hanging the suite.
-class CWatchdog {
-public:
-    explicit CWatchdog(std::chrono::seconds limit)
-        : m_thread([this, limit] {
-              std::unique_lock<std::mutex> lock(m_mutex);
-              if (!m_condition.wait_for(lock, limit, [this] { return m_bDone; })) {
-                  std::fprintf(stderr, "engine test hung: a deadlock is likely\n");
-                  std::abort();
-              }
-          })
-    {
-    }
-    ~CWatchdog()
-    {
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_bDone = true;
-        }
-        m_condition.notify_all();
-        m_thread.join();
-    }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_condition;
-    bool m_bDone = false;
-    std::thread m_thread;
-};
 
 // ---- Shut-down ------------------------------------------------------------------
 
@@ -164,8 +135,10 @@ INSTANTIATE_TEST_SUITE_P(States, TurboShutdownLongStepTest, ::testing::ValuesIn(
 
 // ---- A barrage of commands ----------------------------------------------------------
 
-// Stands in for the reader's windows: counts what arrives and checks the
-// handshake (never a second awaited event before the first is answered).
+// Stands in for the reader's windows: counts what arrives and answers
+// every awaited event exactly once, at once or when the "UI" gets to it.
+// A signal may release the engine only while that very event is the one
+// it waits for: never an older, abandoned one after a newer was posted.
 class CHandshakeSink : public wxEvtHandler {
 public:
     CHandshakeSink(CTurboManager& manager, bool bAnswerAtOnce) : m_manager(manager), m_bAnswerAtOnce(bAnswerAtOnce) {}
@@ -173,50 +146,74 @@ public:
     void QueueEvent(wxEvent* pEvent) override
     {
         std::unique_ptr<wxEvent> owned(pEvent);
+        const CTurboCommandEvent& event = static_cast<const CTurboCommandEvent&>(*pEvent);
         ++m_nEvents;
-        if (pEvent->GetEventType() == EVT_TURBO_COMMAND_DONE_MSG)
+        if (event.GetEventType() == EVT_TURBO_COMMAND_DONE_MSG)
             ++m_nDone;
-        if (!isAwaitedType(pEvent->GetEventType()))
+        if (event.isAwaited() != isAwaitedType(event.GetEventType()))
+            ++m_nViolations;
+        if (!event.isAwaited())
             return;
         ++m_nAwaited;
-        if (m_nOutstanding.fetch_add(1) != 0)
-            ++m_nViolations;
-        if (m_bAnswerAtOnce)
-            answer();
+        m_nNewestTicket.store(event.m_nRenderedTicket);
+        if (m_bAnswerAtOnce) {
+            answer(event.m_nRenderedTicket);
+            return;
+        }
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_outstanding.push_back(event.m_nRenderedTicket);
     }
 
-    // The user-interface thread draws what is waiting, if anything.
-    bool answerOutstanding()
+    // The user-interface thread draws what is waiting, oldest first.
+    void answerOutstanding()
     {
-        if (m_bAnswerAtOnce || m_nOutstanding.load() == 0)
-            return false;
-        answer();
-        return true;
+        std::vector<uint64_t> tickets;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            tickets.assign(m_outstanding.begin(), m_outstanding.end());
+            m_outstanding.clear();
+        }
+        for (uint64_t nTicket : tickets)
+            answer(nTicket);
     }
 
     uint64_t events() const { return m_nEvents.load(); }
     uint64_t awaited() const { return m_nAwaited.load(); }
     uint64_t answered() const { return m_nAnswered.load(); }
+    uint64_t released() const { return m_nReleased.load(); }
     uint64_t done() const { return m_nDone.load(); }
     uint64_t violations() const { return m_nViolations.load(); }
-    int outstanding() const { return m_nOutstanding.load(); }
+    size_t outstanding() const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_outstanding.size();
+    }
 
 private:
-    void answer()
+    void answer(uint64_t nTicket)
     {
-        m_nOutstanding.fetch_sub(1);
+        const uint64_t nNewest = m_nNewestTicket.load();
         ++m_nAnswered;
-        m_manager.signalGuiThreadRendered();
+        CTurboCommandEvent drawn(EVT_TURBO_COMMAND_WORD_MSG);
+        drawn.m_nRenderedTicket = nTicket;
+        if (m_manager.signalGuiThreadRendered(drawn)) {
+            ++m_nReleased;
+            if (nTicket != nNewest)
+                ++m_nViolations;
+        }
     }
 
     CTurboManager& m_manager;
     const bool m_bAnswerAtOnce;
+    mutable std::mutex m_mutex;
+    std::deque<uint64_t> m_outstanding;
+    std::atomic<uint64_t> m_nNewestTicket{0};
     std::atomic<uint64_t> m_nEvents{0};
     std::atomic<uint64_t> m_nAwaited{0};
     std::atomic<uint64_t> m_nAnswered{0};
+    std::atomic<uint64_t> m_nReleased{0};
     std::atomic<uint64_t> m_nDone{0};
     std::atomic<uint64_t> m_nViolations{0};
-    std::atomic<int> m_nOutstanding{0};
 };
 
 struct SBarrage {
@@ -312,9 +309,11 @@ TEST_P(TurboCommandBarrageTest, ThousandsOfCommandsLeaveAConsistentEngine)
 
     for (const CHandshakeSink* pSink : {&turbo, &frame, &assessment}) {
         EXPECT_EQ(pSink->violations(), 0u);
-        EXPECT_EQ(pSink->outstanding(), 0);
+        EXPECT_EQ(pSink->outstanding(), 0u);
         EXPECT_EQ(pSink->awaited(), pSink->answered());
+        EXPECT_LE(pSink->released(), pSink->answered());
     }
+    EXPECT_GT(turbo.released(), 0u);
     EXPECT_EQ(frame.awaited(), 0u);
     EXPECT_GT(frame.events(), 0u);
     EXPECT_GT(assessment.awaited(), 0u);

@@ -11,6 +11,7 @@
 #include <wx/log.h>
 
 #include "ErrorLogRecorder.h"
+#include "TestFiles.h"
 #include "flashcore/TurboManager.h"
 
 namespace {
@@ -144,14 +145,67 @@ TEST(TurboManagerTest, CommandsDriveTheRunMetrics)
     EXPECT_EQ(manager.getTurboMetricsData().getDurationInMillisecs(), 1250u);
 }
 
+// The event a receiver hands back for a ticket.
+CTurboCommandEvent drawnEvent(uint64_t nTicket)
+{
+    CTurboCommandEvent event(EVT_TURBO_COMMAND_WORD_MSG);
+    event.m_nRenderedTicket = nTicket;
+    return event;
+}
+
 TEST(TurboManagerTest, ASignalBeforeTheWaitIsNotLost)
 {
     CTurboManager manager;
-    manager.prepareGuiThreadRenderedMutex();
+    const uint64_t nTicket = manager.prepareGuiThreadRenderedMutex(manager.getInterruptSerial());
+    ASSERT_NE(nTicket, 0u);
+    EXPECT_EQ(manager.getAwaitedRenderedTicket(), nTicket);
     // The receiver may draw and signal before the engine begins to wait
     // (even from inside the post itself).
-    manager.signalGuiThreadRendered();
-    EXPECT_TRUE(manager.waitUntilGuiThreadRendered());
+    EXPECT_TRUE(manager.signalGuiThreadRendered(drawnEvent(nTicket)));
+    EXPECT_TRUE(manager.waitUntilGuiThreadRendered(nTicket));
+}
+
+TEST(TurboManagerTest, OnlyTheAwaitedEventsOwnSignalReleasesItsWait)
+{
+    CTurboManager manager;
+    const uint64_t nFirst = manager.prepareGuiThreadRenderedMutex(manager.getInterruptSerial());
+    // A stop abandons the wait for the first event.
+    sendCommand(manager, EVT_TURBO_COMMAND_STOP_MSG);
+    EXPECT_EQ(manager.getAwaitedRenderedTicket(), 0u);
+    EXPECT_FALSE(manager.waitUntilGuiThreadRendered(nFirst));
+    // The item that began before the stop may not post again.
+    EXPECT_EQ(manager.prepareGuiThreadRenderedMutex(manager.getInterruptSerial() - 1), 0u);
+
+    const uint64_t nSecond = manager.prepareGuiThreadRenderedMutex(manager.getInterruptSerial());
+    ASSERT_NE(nSecond, 0u);
+    ASSERT_NE(nSecond, nFirst);
+    // The late signal of the abandoned event, a signal of an event that
+    // is not awaited, and one of a ticket never given release nothing.
+    EXPECT_FALSE(manager.signalGuiThreadRendered(drawnEvent(nFirst)));
+    EXPECT_FALSE(manager.signalGuiThreadRendered(CTurboCommandEvent(EVT_TURBO_COMMAND_SPEED_MSG)));
+    EXPECT_FALSE(manager.signalGuiThreadRendered(drawnEvent(nSecond + 1)));
+    EXPECT_EQ(manager.getAwaitedRenderedTicket(), nSecond);
+    // Its own signal does, once.
+    EXPECT_TRUE(manager.signalGuiThreadRendered(drawnEvent(nSecond)));
+    EXPECT_FALSE(manager.signalGuiThreadRendered(drawnEvent(nSecond)));
+    EXPECT_TRUE(manager.waitUntilGuiThreadRendered(nSecond));
+}
+
+TEST(TurboManagerTest, EveryCommandReleasesAPendingRenderedWait)
+{
+    const wxEventType commands[] = {EVT_TURBO_COMMAND_START_MSG, EVT_TURBO_COMMAND_PAUSE_MSG,
+                                    EVT_TURBO_COMMAND_CONTINUE_MSG, EVT_TURBO_COMMAND_STOP_MSG,
+                                    EVT_TURBO_COMMAND_MODIFY_DATA_INFO_LIST_PTR_MSG};
+    for (wxEventType type : commands) {
+        SCOPED_TRACE(type);
+        CTurboManager manager;
+        const uint64_t nTicket = manager.prepareGuiThreadRenderedMutex(manager.getInterruptSerial());
+        std::atomic<int> nResult{-1};
+        std::thread waiter([&] { nResult = manager.waitUntilGuiThreadRendered(nTicket) ? 1 : 0; });
+        sendCommand(manager, type);
+        waiter.join();
+        EXPECT_EQ(nResult.load(), 0);
+    }
 }
 
 TEST(TurboManagerTest, ShutDownReleasesAPendingRenderedWait)
@@ -159,18 +213,18 @@ TEST(TurboManagerTest, ShutDownReleasesAPendingRenderedWait)
     CTurboManager manager;
     std::atomic<bool> bReturned{false};
     std::atomic<bool> bSignalled{true};
-    manager.prepareGuiThreadRenderedMutex();
+    const uint64_t nTicket = manager.prepareGuiThreadRenderedMutex(manager.getInterruptSerial());
     std::thread waiter([&] {
-        bSignalled = manager.waitUntilGuiThreadRendered();
+        bSignalled = manager.waitUntilGuiThreadRendered(nTicket);
         bReturned = true;
     });
     manager.shutdown();
     waiter.join();
     EXPECT_TRUE(bReturned);
     EXPECT_FALSE(bSignalled);
-    // And no later wait blocks.
-    manager.prepareGuiThreadRenderedMutex();
-    EXPECT_FALSE(manager.waitUntilGuiThreadRendered());
+    // And no later wait blocks: nothing may be posted for it.
+    EXPECT_EQ(manager.prepareGuiThreadRenderedMutex(manager.getInterruptSerial()), 0u);
+    EXPECT_FALSE(manager.waitUntilGuiThreadRendered(0));
     EXPECT_EQ(manager.getState(), CTurboManager::eStateStopped);
 }
 
@@ -207,6 +261,58 @@ TEST(TurboManagerTest, AnEarlyShutdownLeavesTheDestructorNothingToDo)
     manager.shutdown();
     EXPECT_FALSE(manager.hasThread());
     manager.shutdown();
+}
+
+TEST(TurboManagerTest, InitializeAfterShutdownIsRefused)
+{
+    // Its clock and handshake are ended for good: a new thread would walk
+    // without waiting for the screen or sleeping.
+    wxEvtHandler frame, turbo, assessment;
+    CTurboManager manager;
+    ASSERT_TRUE(manager.initialize(NULL, &frame, &turbo, &assessment));
+    manager.shutdown();
+    CErrorLogRecorder log;
+    EXPECT_FALSE(manager.initialize(NULL, &frame, &turbo, &assessment));
+    EXPECT_FALSE(manager.hasThread());
+    EXPECT_EQ(log.errors().size(), 1u);
+}
+
+TEST(TurboManagerTest, CommandsOfAnEarlierDocumentAreDropped)
+{
+    CTestTempDir appDir;
+    CTestTempDir workDir;
+    CDataManager dm(workDir.path());
+    ASSERT_TRUE(dm.initialize(appDir.path()));
+    CTurboManager manager;
+    wxLogNull quiet;
+    manager.failNextThreadCreation();
+    ASSERT_FALSE(manager.initialize(&dm, NULL, NULL, NULL));
+    const uint64_t nOld = dm.getDocumentGeneration();
+    dm.initPerFileParams();
+    struct SCase {
+        wxEventType m_type;
+        uint64_t m_nGeneration;
+        CTurboManager::eStateType m_eState;
+    };
+    const SCase cases[] = {
+        {EVT_TURBO_COMMAND_START_MSG, nOld, CTurboManager::eStateStopped},
+        {EVT_TURBO_COMMAND_START_MSG, 0, CTurboManager::eStateRunning},
+        {EVT_TURBO_COMMAND_STOP_MSG, nOld, CTurboManager::eStateRunning},
+        {EVT_TURBO_COMMAND_PAUSE_MSG, dm.getDocumentGeneration(), CTurboManager::eStatePaused},
+        {EVT_TURBO_COMMAND_CONTINUE_MSG, nOld, CTurboManager::eStatePaused},
+        {EVT_TURBO_COMMAND_MODIFY_DATA_INFO_LIST_PTR_MSG, nOld, CTurboManager::eStatePaused},
+        {EVT_TURBO_COMMAND_CONTINUE_MSG, dm.getDocumentGeneration(), CTurboManager::eStateRunning},
+    };
+    for (const SCase& c : cases) {
+        CTurboCommandEvent event(c.m_type);
+        event.m_pDataInfoListNode = fakeNode(7);
+        event.m_nDocumentGeneration = c.m_nGeneration;
+        manager.ProcessEvent(event);
+        EXPECT_EQ(manager.getState(), c.m_eState);
+    }
+    manager.stopAndWait();
+    EXPECT_EQ(manager.getState(), CTurboManager::eStateStopped);
+    EXPECT_EQ(manager.getDataInfoListNode(), nullptr);
 }
 
 }  // namespace

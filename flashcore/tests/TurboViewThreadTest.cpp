@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "EngineTestSupport.h"
+#include "ErrorLogRecorder.h"
 #include "flashcore/TurboWordCalcs.h"
 #include "velmodata/UserMessage.h"
 
@@ -19,7 +20,8 @@ using namespace enginetest;
 using Lines = std::vector<std::string>;
 
 // A shown word, its display time (until its blank) and inter-word delay
-// (until the next thing the engine did).
+// (until the next thing the engine did); -1 for a word whose item a
+// command abandoned before its blank.
 struct SShownWord {
     std::string m_strText;
     int64_t m_nDisplay;
@@ -32,14 +34,19 @@ protected:
     {
         std::vector<SShownWord> words;
         const std::vector<CRecordedEvent> events = m_log.events();
-        for (size_t i = 0; i + 1 < events.size(); ++i) {
+        for (size_t i = 0; i < events.size(); ++i) {
             const CRecordedEvent& e = events[i];
             if (e.m_type != EVT_TURBO_COMMAND_WORD_MSG || e.m_strVal.empty())
                 continue;
-            const CRecordedEvent& blank = events.at(i + 1);
-            EXPECT_EQ(blank.m_type, EVT_TURBO_COMMAND_WORD_MSG);
-            EXPECT_TRUE(blank.m_strVal.empty());
-            const int64_t nNext = i + 2 < events.size() ? events[i + 2].m_nMillisecs : m_pClock->elapsedMillisecs();
+            const bool bBlankFollows = i + 1 < events.size() && events[i + 1].m_type == EVT_TURBO_COMMAND_WORD_MSG &&
+                                       events[i + 1].m_strVal.empty();
+            if (!bBlankFollows) {
+                words.push_back({e.m_strVal.utf8_string(), -1, -1});
+                continue;
+            }
+            const CRecordedEvent& blank = events[i + 1];
+            const int64_t nNow = m_pClock ? m_pClock->elapsedMillisecs() : 0;
+            const int64_t nNext = i + 2 < events.size() ? events[i + 2].m_nMillisecs : nNow;
             words.push_back({e.m_strVal.utf8_string(), blank.m_nMillisecs - e.m_nMillisecs, nNext - blank.m_nMillisecs});
         }
         return words;
@@ -502,10 +509,16 @@ TEST_F(TurboViewThreadLinkTest, AFileThatCannotBeHadPostsNothing)
     addLinkRef(m_dm, addLink(m_dm, CLinkInfo::eLinkSound, "sound", "missing.wav"));
     addLinkRef(m_dm, addLink(m_dm, CLinkInfo::eLinkLGraphic, "lgraphic", "missing.jpg"));
     CDocBuilder::appendText(m_dm, "b");
+    CErrorLogRecorder log;
     runFrom(pFirst);
     EXPECT_EQ(schedule(false), (Lines{"DEFAULT_BACKGROUND", "RESET_TEXT_COLOUR", "SPEED 100", "PAGE_NUM 0", "WORD a",
                                       "WORD", "WORD b", "WORD", "DONE"}));
     EXPECT_EQ(m_pManager->getState(), CTurboManager::eStateStopped);
+    // The model reported each missing file (logged on the engine's thread,
+    // delivered here).
+    wxLog::FlushActive();
+    ASSERT_EQ(log.errors().size(), 4u);
+    EXPECT_TRUE(log.errors()[2].Contains("'missing.wav'"));
 }
 
 TEST_F(TurboViewThreadLinkTest, AWordWhoseBackgroundCannotBeShownIsSkipped)
@@ -513,11 +526,15 @@ TEST_F(TurboViewThreadLinkTest, AWordWhoseBackgroundCannotBeShownIsSkipped)
     CDITWord* pWord = new CDITWord("b", NULL, addLink(m_dm, CLinkInfo::eLinkBackground, "backgrnd", "gone.jpg"));
     wxCDataInfoListNode* pB = m_dm.addData(pWord);
     CDocBuilder::appendText(m_dm, " c");
+    CErrorLogRecorder log;
     runFrom(pB);
     // The restart ends at the failed background; the word is not shown
     // and the next word tries the background again.
     EXPECT_EQ(schedule(false), (Lines{"DEFAULT_BACKGROUND", "WORD c", "WORD", "DONE"}));
     EXPECT_EQ(m_pManager->getTurboMetricsData().getNumWordsDisplayed(), 1u);
+    wxLog::FlushActive();
+    ASSERT_EQ(log.errors().size(), 2u);
+    EXPECT_TRUE(log.errors()[0].Contains("'gone.jpg'"));
 }
 
 TEST_F(TurboViewThreadLinkTest, AFailedReadReachesTheUserOnTheUserInterfaceThread)
@@ -700,13 +717,26 @@ protected:
     void answer()
     {
         ASSERT_TRUE(m_log.waitForUnanswered());
-        ASSERT_EQ(m_log.takeUnanswered(), 1u);
-        m_pManager->signalGuiThreadRendered();
+        const std::vector<uint64_t> tickets = m_log.takeUnanswered();
+        ASSERT_EQ(tickets.size(), 1u);
+        EXPECT_TRUE(answerTicket(*m_pManager, tickets[0]));
     }
 
     void waitForEvents(size_t nCount)
     {
         ASSERT_TRUE(m_log.waitUntil([&](const std::vector<CRecordedEvent>& e) { return e.size() >= nCount; }));
+    }
+
+    // Lets reading run to the end of the document, answering everything.
+    void answerUntilDone()
+    {
+        const auto tEnd = std::chrono::steady_clock::now() + kGuard;
+        while (only({"DONE"}).empty()) {
+            ASSERT_LT(std::chrono::steady_clock::now(), tEnd);
+            for (uint64_t nTicket : m_log.takeUnanswered())
+                answerTicket(*m_pManager, nTicket);
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
     }
 
     // Lets the walk run to its end, answering everything.
@@ -715,27 +745,33 @@ protected:
         const auto tEnd = std::chrono::steady_clock::now() + kGuard;
         while (m_pManager->getFinishedWalkCount() < nWalks) {
             ASSERT_LT(std::chrono::steady_clock::now(), tEnd);
-            if (m_log.takeUnanswered() > 0)
-                m_pManager->signalGuiThreadRendered();
+            // A ticket of an abandoned item is answered too, late, as the
+            // reader's handler would; it releases nothing.
+            for (uint64_t nTicket : m_log.takeUnanswered())
+                answerTicket(*m_pManager, nTicket);
             std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
     }
 };
 
-TEST_F(TurboViewThreadCommandTest, APauseStopsAfterTheItemInHandAndAContinueResumes)
+TEST_F(TurboViewThreadCommandTest, APauseAbandonsTheItemInHandAndAContinueResumes)
 {
     sendCommand(EVT_TURBO_COMMAND_START_MSG, m_dm.getDataHeadNode());
     answer();  // default background
     waitForEvents(5);
-    // The engine waits for "one" to be drawn; the reader pauses.
+    // The engine waits for "one" to be drawn; the reader pauses, and the
+    // walk ends at once: no blank, no answer needed.
+    const std::vector<uint64_t> oneTicket = m_log.takeUnanswered();
+    ASSERT_EQ(oneTicket.size(), 1u);
     sendCommand(EVT_TURBO_COMMAND_PAUSE_MSG);
-    answer();  // one
-    answer();  // its blank
     ASSERT_TRUE(waitForWalksEnded(1));
+    EXPECT_EQ(m_log.size(), 5u);
     EXPECT_EQ(shownTexts(), (std::vector<std::string>{"one"}));
     EXPECT_EQ(m_pManager->getState(), CTurboManager::eStatePaused);
     // Paused: the node stays on the item handled.
     EXPECT_EQ(m_pManager->getDataInfoListNode(), CDocBuilder::findWordNode(m_dm, "one"));
+    // The reader draws "one" late: that releases nothing.
+    EXPECT_FALSE(answerTicket(*m_pManager, oneTicket[0]));
 
     sendCommand(EVT_TURBO_COMMAND_CONTINUE_MSG, CDocBuilder::findWordNode(m_dm, "two"));
     answerUntilWalksEnded(2);
@@ -749,7 +785,6 @@ TEST_F(TurboViewThreadCommandTest, AModifyWhileReadingRepositionsExactlyOnce)
     waitForEvents(5);
     // While "one" is being drawn the reader jumps to "five".
     sendCommand(EVT_TURBO_COMMAND_MODIFY_DATA_INFO_LIST_PTR_MSG, CDocBuilder::findWordNode(m_dm, "five"));
-    EXPECT_EQ(m_pManager->getState(), CTurboManager::eStateModifyDataInfoListPtr);
     answerUntilWalksEnded(1);
     // "five" is neither skipped nor shown twice, and the walk restarted
     // there (its background and speed again).
@@ -764,8 +799,6 @@ TEST_F(TurboViewThreadCommandTest, AModifyWhilePausedDoesNotResume)
     answer();
     waitForEvents(5);
     sendCommand(EVT_TURBO_COMMAND_PAUSE_MSG);
-    answer();
-    answer();
     ASSERT_TRUE(waitForWalksEnded(1));
 
     wxCDataInfoListNode* pFour = CDocBuilder::findWordNode(m_dm, "four");
@@ -788,10 +821,11 @@ TEST_F(TurboViewThreadCommandTest, APauseAndAContinueWithinOneItemLoseNoWakeUp)
     sendCommand(EVT_TURBO_COMMAND_START_MSG, m_dm.getDataHeadNode());
     answer();
     waitForEvents(5);
-    // Both arrive while the engine still waits for "one" to be drawn.
+    // Both arrive while the engine still waits for "one" to be drawn; the
+    // walk that the pause ends may end before the continue comes or not.
     sendCommand(EVT_TURBO_COMMAND_PAUSE_MSG);
     sendCommand(EVT_TURBO_COMMAND_CONTINUE_MSG, CDocBuilder::findWordNode(m_dm, "two"));
-    answerUntilWalksEnded(1);
+    answerUntilDone();
     EXPECT_EQ(shownTexts(), (std::vector<std::string>{"one", "two", "three", "four", "five", "six"}));
 }
 

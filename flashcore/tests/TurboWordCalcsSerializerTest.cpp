@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <limits>
 #include <memory>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 #include <wx/filename.h>
 #include <wx/xml/xml.h>
@@ -61,12 +63,14 @@ void setRow(CTimingTableData& row, const CRowValues& values)
         row.setField(static_cast<CTimingTableData::eField>(i), values[i]);
 }
 
-// Values that no built-in row has, different for every row and field.
+// Values that no built-in row has, different for every row and field,
+// within the table's bounds and with the speeds ascending from row to row.
 CRowValues distinctRow(int nRow)
 {
     CRowValues values{};
-    for (int i = 0; i < kFieldCount; ++i)
-        values[i] = 1000 * (nRow + 1) + i;
+    values[CTimingTableData::eSpeed] = 111 * (nRow + 1);
+    for (int i = 1; i < kFieldCount; ++i)
+        values[i] = 150 + 100 * nRow + i;
     return values;
 }
 
@@ -203,18 +207,21 @@ TEST_F(TurboWordCalcsSerializerTest, StoredTableHasTheDocumentedTreeAndLoadsBack
     EXPECT_EQ(reader.getVersion(), "01.00");
 }
 
-TEST_F(TurboWordCalcsSerializerTest, NegativeValuesSurviveTheRoundTrip)
+TEST_F(TurboWordCalcsSerializerTest, ATableOutOfBoundsIsWrittenAsItIsButNotLoaded)
 {
     CTurboWordCalcs::kTimingTable[2].setIwdCommaAdjPercentage(-40);
     CTurboWordCalcs::kTimingTable[5].setSpeed(std::numeric_limits<int32_t>::min());
-    const CTableValues edited = liveTableValues();
     const wxString strPath = m_dir.file("negative.xml");
     ASSERT_TRUE(CTurboWordCalcsSerializer(&m_calcs, strPath).store());
+    EXPECT_NE(readTestFile(strPath).find("<iwd_comma_adj_percentage>-40<"), std::string::npos);
+    EXPECT_NE(readTestFile(strPath).find("<speed>-2147483648<"), std::string::npos);
 
     for (int i = 0; i < kRowCount; ++i)
         CTurboWordCalcs::kTimingTable[i] = m_savedRows[i];
-    ASSERT_TRUE(CTurboWordCalcsSerializer(&m_calcs, strPath).load());
-    EXPECT_EQ(liveTableValues(), edited);
+    CTurboWordCalcsSerializer reader(&m_calcs, strPath);
+    EXPECT_FALSE(reader.load());
+    EXPECT_FALSE(reader.getErrorMsg().empty());
+    EXPECT_EQ(liveTableValues(), m_savedTable);
 }
 
 struct CLoadCase {
@@ -284,30 +291,65 @@ const CLoadCase kLoadCases[] = {
          // name and an unknown child inside a row.
          return std::string("<turbo_word_calcs>\n  <!-- tuned -->\n  <version>01.00</version>\n  ") +
                 "<timing_table_row><speed>7</speed></timing_table_row>\n  " +
-                "<timing_table_data>\n    <speed_limit>9</speed_limit>\n    <speed>333</speed>\n  " +
+                "<timing_table_data>\n    <speed_limit>9</speed_limit>\n    <speed>33</speed>\n  " +
                 "</timing_table_data>\n</turbo_word_calcs>\n";
      },
-     true, [](CTableValues& table) { table[0][CTimingTableData::eSpeed] = 333; }},
-    {"TextsReadByTheIntegerRule",
+     true, [](CTableValues& table) { table[0][CTimingTableData::eSpeed] = 33; }},
+    // The whole file is checked before anything of it is used.
+    {"SpeedsThatDoNotAscendRefuseTheWholeFile",
      [] {
-         return documentXml(
-             "<timing_table_data><speed> 300abc</speed>"
-             "<wd_base_value_adj_percentage>abc</wd_base_value_adj_percentage>"
-             "<wd_longer_word_adj_percentage>-15</wd_longer_word_adj_percentage>"
-             "<wd_all_caps_adj_percentage/>"
-             "<wd_all_nums_adj_percentage>99999999999</wd_all_nums_adj_percentage>"
-             "<iwd_base_value_adj_percentage>-99999999999</iwd_base_value_adj_percentage>"
-             "</timing_table_data>");
+         CRowValues slower = distinctRow(2);
+         slower[CTimingTableData::eSpeed] = 200;
+         return documentXml(distinctRowsXml(2) + rowXml(slower));
+     },
+     false, expectNoChange},
+    {"ASpeedEqualToTheRowBeforeRefusesTheFile",
+     [] { return documentXml(rowXml(distinctRow(0)) + rowXml(distinctRow(0))); }, false, expectNoChange},
+    {"ASpeedAboveTheNextLiveRowRefusesTheFile",
+     [] {
+         CRowValues fast = distinctRow(0);
+         fast[CTimingTableData::eSpeed] = 300;  // the live second row is 100
+         return documentXml(rowXml(fast));
+     },
+     false, expectNoChange},
+    {"ANegativePercentageRefusesTheWholeFile",
+     [] {
+         CRowValues negative = distinctRow(5);
+         negative[CTimingTableData::eRestDelayAdjPercentage] = -15;
+         return documentXml(distinctRowsXml(5) + rowXml(negative));
+     },
+     false, expectNoChange},
+    {"APercentageAboveTheBoundRefusesTheFile",
+     [] {
+         CRowValues huge = distinctRow(0);
+         huge[CTimingTableData::eWdBaseValueAdjPercentage] = 1001;
+         return documentXml(rowXml(huge));
+     },
+     false, expectNoChange},
+    {"ATextThatIsNoNumberReadsAsZeroAndRefusesTheSpeed",
+     [] { return documentXml("<timing_table_data><speed>abc</speed></timing_table_data>"); }, false,
+     expectNoChange},
+    {"TheBoundsThemselvesLoad",
+     [] {
+         std::string rows;
+         for (int i = 0; i < kRowCount; ++i) {
+             CRowValues row = distinctRow(i);
+             row[CTimingTableData::eSpeed] = i == 0 ? 1 : i == kRowCount - 1 ? 10000 : row[CTimingTableData::eSpeed];
+             row[CTimingTableData::eWdBaseValueAdjPercentage] = 0;
+             row[CTimingTableData::eSustainDelayAdjPercentage] = 1000;
+             rows += rowXml(row);
+         }
+         return documentXml(rows);
      },
      true,
      [](CTableValues& table) {
-         CRowValues& row = table[0];
-         row[CTimingTableData::eSpeed] = 300;
-         row[CTimingTableData::eWdBaseValueAdjPercentage] = 0;
-         row[CTimingTableData::eWdLongerWordAdjPercentage] = -15;
-         row[CTimingTableData::eWdAllCapsAdjPercentage] = 0;
-         row[CTimingTableData::eWdAllNumsAdjPercentage] = std::numeric_limits<int32_t>::max();
-         row[CTimingTableData::eIwdBaseValueAdjPercentage] = std::numeric_limits<int32_t>::min();
+         expectDistinctRows(table);
+         for (int i = 0; i < kRowCount; ++i) {
+             table[i][CTimingTableData::eWdBaseValueAdjPercentage] = 0;
+             table[i][CTimingTableData::eSustainDelayAdjPercentage] = 1000;
+         }
+         table[0][CTimingTableData::eSpeed] = 1;
+         table[kRowCount - 1][CTimingTableData::eSpeed] = 10000;
      }},
 };
 
@@ -322,6 +364,83 @@ TEST_P(TurboWordCalcsSerializerLoadTest, LoadsIntoTheLiveTable)
 
 INSTANTIATE_TEST_SUITE_P(Files, TurboWordCalcsSerializerLoadTest, ::testing::ValuesIn(kLoadCases),
                          [](const ::testing::TestParamInfo<CLoadCase>& info) { return info.param.pszName; });
+
+TEST_F(TurboWordCalcsSerializerTest, ARowsTextsAreReadByTheIntegerRule)
+{
+    // A row of its own is read as it stands: only a whole table is checked.
+    const wxString strPath = m_dir.file("row.xml");
+    ASSERT_TRUE(writeTestFile(strPath, "<timing_table_data><speed> 300abc</speed>"
+                                       "<wd_base_value_adj_percentage>abc</wd_base_value_adj_percentage>"
+                                       "<wd_longer_word_adj_percentage>-15</wd_longer_word_adj_percentage>"
+                                       "<wd_all_caps_adj_percentage/>"
+                                       "<wd_all_nums_adj_percentage>99999999999</wd_all_nums_adj_percentage>"
+                                       "<iwd_base_value_adj_percentage>-99999999999</iwd_base_value_adj_percentage>"
+                                       "</timing_table_data>"));
+    CTimingTableData row(m_savedRows[2]);
+    ASSERT_TRUE(CTimingTableDataSerializer(&row, strPath).load());
+    CRowValues expected = m_savedTable[2];
+    expected[CTimingTableData::eSpeed] = 300;
+    expected[CTimingTableData::eWdBaseValueAdjPercentage] = 0;
+    expected[CTimingTableData::eWdLongerWordAdjPercentage] = -15;
+    expected[CTimingTableData::eWdAllCapsAdjPercentage] = 0;
+    expected[CTimingTableData::eWdAllNumsAdjPercentage] = std::numeric_limits<int32_t>::max();
+    expected[CTimingTableData::eIwdBaseValueAdjPercentage] = std::numeric_limits<int32_t>::min();
+    EXPECT_EQ(rowValues(row), expected);
+}
+
+// Times a word over and over on another thread while whole tables are
+// loaded: every row the lookup gives is one of a loaded table, never half
+// of one and half of the other.
+class CRowProbe : public CTurboWordCalcs {
+public:
+    CTimingTableData rowAt(int nSpeed) const
+    {
+        CTimingTableData row;
+        getTimingData(row, nSpeed);
+        return row;
+    }
+};
+
+TEST_F(TurboWordCalcsSerializerTest, ALoadReplacesTheTableInOneStep)
+{
+    CTableValues tableA{};
+    CTableValues tableB{};
+    std::string xmlA;
+    std::string xmlB;
+    for (int i = 0; i < kRowCount; ++i) {
+        tableA[i] = distinctRow(i);
+        tableB[i] = distinctRow(i);
+        for (int nField = 1; nField < kFieldCount; ++nField)
+            tableB[i][nField] += 50;
+        xmlA += rowXml(tableA[i]);
+        xmlB += rowXml(tableB[i]);
+    }
+    const wxString strA = m_dir.file("a.xml");
+    const wxString strB = m_dir.file("b.xml");
+    ASSERT_TRUE(writeTestFile(strA, documentXml(xmlA)));
+    ASSERT_TRUE(writeTestFile(strB, documentXml(xmlB)));
+    ASSERT_TRUE(CTurboWordCalcsSerializer(&m_calcs, strA).load());
+
+    std::atomic<bool> bDone{false};
+    std::atomic<int> nMixed{0};
+    std::atomic<int> nLookups{0};
+    std::thread engine([&] {
+        CRowProbe probe;
+        const int nSpeed = tableA[3][CTimingTableData::eSpeed];
+        while (!bDone.load()) {
+            const CRowValues row = rowValues(probe.rowAt(nSpeed));
+            if (row != tableA[3] && row != tableB[3])
+                ++nMixed;
+            ++nLookups;
+        }
+    });
+    for (int i = 0; i < 400; ++i)
+        ASSERT_TRUE(CTurboWordCalcsSerializer(&m_calcs, i % 2 ? strA : strB).load());
+    bDone = true;
+    engine.join();
+    EXPECT_GT(nLookups.load(), 0);
+    EXPECT_EQ(nMixed.load(), 0);
+}
 
 TEST_F(TurboWordCalcsSerializerTest, FileThatCannotBeReadOrParsedLeavesTheTableUnchanged)
 {
@@ -425,7 +544,7 @@ TEST_F(TurboWordCalcsSerializerTest, CopiesServeTheSamePathAndKeepTheVersionRead
         std::unique_ptr<wxXmlNode> pElement(pSerializer->createDataAsXML());
         ASSERT_NE(pElement, nullptr);
         EXPECT_EQ(childElements(pElement.get()).size(), 12u);
-        EXPECT_EQ(contentOf(childElements(pElement.get()).back()), "3010");
+        EXPECT_EQ(contentOf(childElements(pElement.get()).back()), "360");
     }
     EXPECT_FALSE(rowAssigned.store());  // no path after taking the original's
 }

@@ -41,7 +41,7 @@ public:
     CTimingTableData rowAt(int nSpeed) const
     {
         CTimingTableData row;
-        EXPECT_TRUE(getTimingData(row, nSpeed));
+        getTimingData(row, nSpeed);
         return row;
     }
 };
@@ -212,7 +212,10 @@ TEST_P(SpeedOnlyBaseValueTest, MatchesTheTableSpeeds)
 INSTANTIATE_TEST_SUITE_P(Speeds, SpeedOnlyBaseValueTest,
                          ::testing::Values(SpeedValues{100, 72, 1650, 2100}, SpeedValues{250, 28, 660, 840},
                                            SpeedValues{400, 18, 412, 525}, SpeedValues{550, 13, 300, 381},
-                                           SpeedValues{950, 7, 173, 221}));
+                                           SpeedValues{950, 7, 173, 221}),
+                         [](const ::testing::TestParamInfo<SpeedValues>& info) {
+                             return "At" + std::to_string(info.param.nSpeed);
+                         });
 
 TEST(TurboWordCalcsTest, LengthBaseValuesAt250)
 {

@@ -2,6 +2,8 @@
 // and the side lists of links, tags and table-of-contents entries.
 #include "docmodel/DataManager.h"
 
+#include <wx/debug.h>
+
 CDataManager::CDataManager(const wxString& strTmpDirOverride) : m_osSpecific(strTmpDirOverride)
 {
     for (std::atomic<wxUint32>& counter : m_auiWordCounter)
@@ -43,8 +45,15 @@ bool CDataManager::initialize(const wxString& strAppPath)
     return initPerFileParams();
 }
 
+void CDataManager::checkNoEngineWalk() const
+{
+    wxASSERT_MSG(!isEngineWalkActive(),
+                 "The document model is reset while the engine walks it: stop the engine (stopAndWait) first.");
+}
+
 bool CDataManager::initPerFileParams()
 {
+    checkNoEngineWalk();
     {
         CModelLock lock(*this);
         ++m_nDocumentGeneration;
@@ -212,6 +221,7 @@ wxCDataInfoListNode* CDataManager::addExamData(CDataInfo* pDataInfo)
 
 bool CDataManager::initExamDataInfoList()
 {
+    checkNoEngineWalk();
     CModelLock lock(*this);
     ++m_nDocumentGeneration;
     m_auiWordCounter[eExamDataInfoList] = 0;

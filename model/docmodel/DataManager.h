@@ -39,6 +39,7 @@
 #include "docmodel/EmailItemAttachment.h"
 #include "docmodel/LinkInfo.h"
 #include "docmodel/PageManager.h"
+#include "docmodel/ProcessWorkDir.h"
 #include "docmodel/TOCInfo.h"
 #include "docmodel/TagInfo.h"
 #include "examdata/examdata.h"
@@ -94,7 +95,9 @@ public:
     // per-document state is reset.
     bool initialize(const wxString& strAppPath);
     // Resets everything that belongs to one document, working folder
-    // files included; the model is empty afterwards. True.
+    // files included; the model is empty afterwards. True. The engine must
+    // have been stopped first (CTurboManager::stopAndWait): a reset while
+    // a walk is marked is a programming fault that a debug check reports.
     bool initPerFileParams();
 
     // The document generation: raised by every reset of the model
@@ -104,6 +107,12 @@ public:
     // current, before it touches the node. Any thread.
     uint64_t getDocumentGeneration() const { return m_nDocumentGeneration.load(); }
     bool isCurrentDocumentGeneration(uint64_t nGeneration) const { return nGeneration == getDocumentGeneration(); }
+
+    // The engine marks the model from a start signal until its walk has
+    // ended; initPerFileParams and initExamDataInfoList check the mark.
+    // Any thread.
+    void markEngineWalk(bool bActive) { m_bEngineWalkActive.store(bActive); }
+    bool isEngineWalkActive() const { return m_bEngineWalkActive.load(); }
 
     // ---- Lists -------------------------------------------------------
 
@@ -146,7 +155,8 @@ public:
     wxCDataInfoListNode* insertDataInfoAfterNode(wxCDataInfoListNode* pNode, CDataInfo* pDataInfo);
     // Appends to the assessment list whichever list is active.
     wxCDataInfoListNode* addExamData(CDataInfo* pDataInfo);
-    // Empties the assessment list and resets its word counter only.
+    // Empties the assessment list and resets its word counter only; a
+    // reset like initPerFileParams (the engine stopped first).
     bool initExamDataInfoList();
 
     // ---- Word numbers and the reading position -------------------------
@@ -197,8 +207,9 @@ public:
     CAssessmentsMgr* getAssessmentsMgr() { return &m_assessmentsMgr; }
     CEmailItemAttachmentManager* getEmailItemAttachmentManager() { return &m_emailItemAttachmentManager; }
 
-    // Kept for the course import, which calls it after loading: nothing
-    // to remove. True.
+    // The course import calls it after loading. It removes nothing and
+    // gives true: the importers append only items that the views and the
+    // engine use, so a loaded course holds no extraneous item.
     bool removeExtraneousDataInfoItems() { return true; }
 
     // ---- Side records: links, tags, table of contents ------------------
@@ -258,18 +269,23 @@ public:
     // The 0-based mail number of the nearest e-mail item at or before the
     // node; false in an ordinary document or when none precedes.
     bool getEmailItemNumber(wxCDataInfoListNode* pNode, wxUint32& uiMailNumber) const;
-    // Always false, nothing set.
+    // Always false, nothing set: nothing calls it. A mail is reached by
+    // walking its items (getEmailItemNodeCommon), and a mail number alone
+    // names no node once attachments have been skipped.
     bool getDataInfoListNodeForEmailItem(wxUint32 uiMailNumber, wxCDataInfoListNode** ppFoundNode) const;
 
     // ---- Pages, dog-ears, highlights, user notes (DataManagerAnnotations.cpp)
     // Page operations do nothing and succeed in an e-mail document.
 
-    // A NULL node appends.
+    // A NULL node appends. A start page past the page counter's top
+    // (CPageManager::kMaxPageNum) is refused with false; a page record is
+    // made only when its reference went into the list.
     bool insertStartPageBefore(wxCDataInfoListNode* pNode);
     bool insertEndPageBefore(wxCDataInfoListNode* pNode);
     bool appendStartPage();
     bool appendEndPage();
-    // Pages of 280 words over the active list.
+    // Pages of 280 words over the active list, replacing any pages it
+    // had; the last page the counter can number holds the rest.
     bool generateVirtualPages();
     bool getPageNum(wxCDataInfoListNode* pNode, wxUint32& uiPageNum) const;
     bool getDataInfoListNodeForPage(wxUint32 uiPageNum, wxCDataInfoListNode** ppFoundNode) const;
@@ -297,10 +313,12 @@ public:
 
     // ---- Working folder, embedded files, resources (DataManagerTmpDir.cpp)
 
-    // The platform part's private folder (0700); false when it cannot be
-    // had. Called by initialize.
+    // This process's own subfolder (0700) of the platform part's private
+    // folder, locked while the process runs and removed at its end (and by
+    // the next copy that starts, should this one crash); false when it
+    // cannot be had. Called by initialize.
     bool initTmpDir();
-    // Ends in a separator.
+    // This process's working folder; ends in a separator.
     wxString getTmpDirPath() const;
 
     // The list takes ownership.
@@ -314,7 +332,9 @@ public:
     // plain file name and an extension 1 to 8 ASCII letters and digits,
     // otherwise the data file counts as corrupt. Safe on the engine's
     // worker thread; a failed read of the course data file is shown to
-    // the user through the message seam.
+    // the user through the message seam. An extraction that finishes only
+    // after the document was reset enters nothing in the map (its copy
+    // holds the previous document's bytes) and gives false.
     bool getLinkFileDataStoreAsFile(eLinkFileDataInfoType eType, const wxString& strName, wxString& strPath);
     // The unscrambled bytes of a course item (name compared regardless of
     // letter case) / the raw bytes of an assessment item (exact name).
@@ -345,12 +365,22 @@ protected:
     bool iterateForChar(eSearchDirection eDirection, const wxString& strChars, wxUint32 uiTypeMask,
                         wxCDataInfoListNode* pStartNode, wxCDataInfoListNode** ppFoundNode) const;
 
+    // (DataManagerAnnotations.cpp) Deletes every page reference of the
+    // active list.
+    void removePageReferences();
     // (DataManagerTmpDir.cpp) Deletes the files of the working folder
     // (nothing while its path is still empty); folders stay.
     bool deleteAllFilesFromTmpDir();
     // (DataManagerTmpDir.cpp) Empties the map of extracted files under
     // its guard.
     void clearLinkFileDataStore();
+    // (DataManagerTmpDir.cpp) The last step of an extraction begun in
+    // generation nGeneration: enters strCopyPath under the name, unless
+    // the document has been replaced since (false, nothing entered). When
+    // another extraction entered the name first, its copy is used.
+    // strPath is the copy to use.
+    bool enterExtractedFile(const wxString& strName, const wxString& strCopyPath, uint64_t nGeneration,
+                            wxString& strPath);
 
 private:
     // The word counter of a list; NULL for an id that is neither list.
@@ -359,10 +389,13 @@ private:
     CDataInfoList* listFor(eDataInfoListID eListID);
     const CDataInfoList* listFor(eDataInfoListID eListID) const;
     void switchDeletingOn();
+    // The debug check of a reset: no engine walk may be marked.
+    void checkNoEngineWalk() const;
 
     // First, so that it outlives every member whose clearing takes it.
     mutable CModelMutex m_mutexModel;
     std::atomic<uint64_t> m_nDocumentGeneration{1};
+    std::atomic<bool> m_bEngineWalkActive{false};
 
     CDataManagerOsSpecific m_osSpecific;
     CDataInfoList m_listMasterDataInfo;
@@ -378,7 +411,9 @@ private:
     CDogearManager m_dogearManager;
     // Written by the engine's worker thread (course media) and the
     // user-interface thread (assessment images): only under its guard.
+    // Its entries belong to the document generation beside it.
     CLinkFileDataHashMap m_mapLinkFileData;
+    uint64_t m_nLinkFileDataGeneration = 0;
     mutable std::mutex m_mutexLinkFileData;
     CCourseNotesManager m_courseNotesManager;
     CGlossaryNotesManager m_glossaryNotesManager;
@@ -392,4 +427,5 @@ private:
     wxString m_strEmbeddedFileTitle;
     wxString m_strAppPath;
     wxString m_strTmpDirPath;
+    CProcessWorkDir m_processWorkDir;
 };

@@ -48,10 +48,15 @@ bool CDataManager::insertStartPageBefore(wxCDataInfoListNode* pNode)
     if (getActiveDataInfoListType() == eEmailDataInfoList)
         return true;
     CModelLock lock(*this);
-    if (!getActiveDataInfoList())
+    if (!getActiveDataInfoList() || m_pageManager.isFull())
         return false;
-    CDITPageInfoRef* pPageRef = new CDITPageInfoRef(m_pageManager.appendStartPage());
-    return (pNode ? insertDataInfoBeforeNode(pNode, pPageRef) : addData(pPageRef)) != NULL;
+    // The record is made only once its reference is in the list, so a
+    // refused insert leaves no page without a place.
+    CDITPageInfoRef* pPageRef = new CDITPageInfoRef(NULL);
+    if ((pNode ? insertDataInfoBeforeNode(pNode, pPageRef) : addData(pPageRef)) == NULL)
+        return false;
+    pPageRef->setPageInfoListNode(m_pageManager.appendStartPage());
+    return true;
 }
 
 bool CDataManager::insertEndPageBefore(wxCDataInfoListNode* pNode)
@@ -61,8 +66,11 @@ bool CDataManager::insertEndPageBefore(wxCDataInfoListNode* pNode)
     CModelLock lock(*this);
     if (!getActiveDataInfoList())
         return false;
-    CDITPageInfoRef* pPageRef = new CDITPageInfoRef(m_pageManager.appendEndPage());
-    return (pNode ? insertDataInfoBeforeNode(pNode, pPageRef) : addData(pPageRef)) != NULL;
+    CDITPageInfoRef* pPageRef = new CDITPageInfoRef(NULL);
+    if ((pNode ? insertDataInfoBeforeNode(pNode, pPageRef) : addData(pPageRef)) == NULL)
+        return false;
+    pPageRef->setPageInfoListNode(m_pageManager.appendEndPage());
+    return true;
 }
 
 bool CDataManager::appendStartPage()
@@ -75,18 +83,38 @@ bool CDataManager::appendEndPage()
     return insertEndPageBefore(NULL);
 }
 
+void CDataManager::removePageReferences()
+{
+    CModelLock lock(*this);
+    CDataInfoList* pList = getActiveDataInfoList();
+    if (!pList)
+        return;
+    for (wxCDataInfoListNode* pNode = pList->GetFirst(); pNode;) {
+        wxCDataInfoListNode* pNext = pNode->GetNext();
+        if (pNode->GetData()->getDataInfoType() == eDITPageInfoRef)
+            pList->DeleteNode(pNode);
+        pNode = pNext;
+    }
+}
+
 bool CDataManager::generateVirtualPages()
 {
     if (getActiveDataInfoListType() == eEmailDataInfoList)
         return true;
     CModelLock lock(*this);
+    // A second cut (a second import into one model) replaces the pages:
+    // references to the old records would outlive them.
+    removePageReferences();
     m_pageManager.clear();
     wxCDataInfoListNode* pNode = getDataHeadNode();
     while (pNode) {
-        insertStartPageBefore(pNode);
+        if (!insertStartPageBefore(pNode))
+            break;
+        // The last page the counter can number holds the rest.
+        const wxUint32 uiWords = m_pageManager.isFull() ? ~wxUint32(0) : kWordsPerVirtualPage;
         // The page ends right after its last word, before the blank that
         // follows it.
-        for (wxUint32 uiWord = 0; uiWord < kWordsPerVirtualPage && pNode; ++uiWord) {
+        for (wxUint32 uiWord = 0; uiWord < uiWords && pNode; ++uiWord) {
             wxCDataInfoListNode* pWord = NULL;
             pNode = getWordNodeCommon(eSearchForward, pNode, true, &pWord) ? pWord->GetNext() : NULL;
         }

@@ -321,5 +321,6 @@ bool CDataManager::getEmailItemNumber(wxCDataInfoListNode* pNode, wxUint32& uiMa
 
 bool CDataManager::getDataInfoListNodeForEmailItem(wxUint32 uiMailNumber, wxCDataInfoListNode** ppFoundNode) const
 {
+    // Unused on purpose; see the header.
     return false;
 }

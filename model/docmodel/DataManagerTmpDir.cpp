@@ -248,10 +248,14 @@ wxFileName appDirName(const wxString& strAppPath)
 
 bool CDataManager::initTmpDir()
 {
-    wxString strTmpDirPath;
-    if (!m_osSpecific.getOsTmpDirPath(m_strAppPath, strTmpDirPath) || !wxFileName::DirExists(strTmpDirPath))
+    wxString strUserDirPath;
+    if (!m_osSpecific.getOsTmpDirPath(m_strAppPath, strUserDirPath) || !wxFileName::DirExists(strUserDirPath))
         return false;
-    m_strTmpDirPath = strTmpDirPath;
+    // Every document empties the folder: a folder of this process's own,
+    // so another running copy keeps its files.
+    if (!m_processWorkDir.create(strUserDirPath))
+        return false;
+    m_strTmpDirPath = m_processWorkDir.getPath();
     return true;
 }
 
@@ -271,6 +275,31 @@ void CDataManager::clearLinkFileDataStore()
 {
     std::lock_guard<std::mutex> guard(m_mutexLinkFileData);
     m_mapLinkFileData.clear();
+    m_nLinkFileDataGeneration = getDocumentGeneration();
+}
+
+bool CDataManager::enterExtractedFile(const wxString& strName, const wxString& strCopyPath, uint64_t nGeneration,
+                                      wxString& strPath)
+{
+    std::lock_guard<std::mutex> guard(m_mutexLinkFileData);
+    // Tested under the map's guard: a reset raises the generation before
+    // it clears the map, so an entry made before the raise is cleared and
+    // none is made after it.
+    if (!isCurrentDocumentGeneration(nGeneration))
+        return false;
+    if (m_nLinkFileDataGeneration != nGeneration) {
+        m_mapLinkFileData.clear();
+        m_nLinkFileDataGeneration = nGeneration;
+    }
+    CLinkFileDataHashMap::iterator it = m_mapLinkFileData.find(strName);
+    if (it != m_mapLinkFileData.end() && wxFileName::FileExists(it->second)) {
+        // Another thread finished the same name first: use its copy.
+        strPath = it->second;
+        return true;
+    }
+    m_mapLinkFileData[strName] = strCopyPath;
+    strPath = strCopyPath;
+    return true;
 }
 
 // ---- Embedded files ------------------------------------------------------
@@ -287,10 +316,14 @@ bool CDataManager::getLinkFileDataStoreAsFile(eLinkFileDataInfoType eType, const
                                               wxString& strPath)
 {
     const wxString strName = CThreadCopy::of(strNameIn);
+    // The document the bytes are taken from; a reset while they are
+    // copied makes the copy worthless.
+    const uint64_t nGeneration = getDocumentGeneration();
     {
         std::lock_guard<std::mutex> guard(m_mutexLinkFileData);
         CLinkFileDataHashMap::const_iterator it = m_mapLinkFileData.find(strName);
-        if (it != m_mapLinkFileData.end() && wxFileName::FileExists(it->second)) {
+        if (m_nLinkFileDataGeneration == nGeneration && it != m_mapLinkFileData.end() &&
+            wxFileName::FileExists(it->second)) {
             strPath = it->second;
             return true;
         }
@@ -332,16 +365,12 @@ bool CDataManager::getLinkFileDataStoreAsFile(eLinkFileDataInfoType eType, const
     if (!bWritten || !output.commit())
         return false;
 
-    std::lock_guard<std::mutex> guard(m_mutexLinkFileData);
-    CLinkFileDataHashMap::iterator it = m_mapLinkFileData.find(strName);
-    if (it != m_mapLinkFileData.end() && wxFileName::FileExists(it->second)) {
-        // Another thread finished the same name first: use its copy.
-        strPath = it->second;
-        return true;
-    }
-    reserved.keep();
-    m_mapLinkFileData[strName] = reserved.path();
-    strPath = reserved.path();
+    wxString strUsedPath;
+    if (!enterExtractedFile(strName, reserved.path(), nGeneration, strUsedPath))
+        return false;
+    if (strUsedPath == reserved.path())
+        reserved.keep();
+    strPath = strUsedPath;
     return true;
 }
 

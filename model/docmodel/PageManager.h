@@ -31,6 +31,11 @@ WX_DECLARE_LIST(CPageInfo, CPageInfoList);
 
 class CPageManager {
 public:
+    // The page counter holds 16 bits: the last start page a document can
+    // have. Past it start pages are refused rather than numbered from 1
+    // again.
+    static constexpr wxUint16 kMaxPageNum = 0xFFFF;
+
     CPageManager() = default;
     virtual ~CPageManager() = default;
     CPageManager(const CPageManager&) = delete;
@@ -41,15 +46,16 @@ public:
     // No records, counter 0.
     bool clear();
 
-    // A start page numbered with the incremented counter.
+    // A start page numbered with the incremented counter; NULL (nothing
+    // made) once kMaxPageNum pages exist.
     wxCPageInfoListNode* appendStartPage();
+    bool isFull() const { return m_uiPageCounter == kMaxPageNum; }
     // An end page carrying the current counter.
     wxCPageInfoListNode* appendEndPage();
     // Appends the record unchanged; the list takes ownership.
     wxCPageInfoListNode* appendPageInfo(CPageInfo* pPageInfo);
 
-    // The number of the last start page made. It holds 16 bits: more than
-    // 65535 pages are beyond the model.
+    // The number of the last start page made, at most kMaxPageNum.
     wxUint16 getNumPages() const { return m_uiPageCounter; }
 
     CPageInfoList* getDataColl() { return &m_listPageInfo; }

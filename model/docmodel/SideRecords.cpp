@@ -26,6 +26,8 @@ bool CPageManager::clear()
 
 wxCPageInfoListNode* CPageManager::appendStartPage()
 {
+    if (isFull())
+        return NULL;
     ++m_uiPageCounter;
     return m_listPageInfo.Append(new CPageInfo(CPageInfo::eStartPage, m_uiPageCounter));
 }

@@ -56,13 +56,16 @@ public:
     // every other descriptor closed; a process group of its own (so the
     // time limit reaches what it starts) with default signal handling and
     // nothing blocked, whatever the toolkit set up for us.
-    bool prepare(int nOutputFd)
+    bool prepare(int nOutputFd, bool bCaptureErrors)
     {
         if (!m_bOk)
             return false;
         bool bOk = posix_spawn_file_actions_addopen(&m_actions, 0, "/dev/null", O_RDONLY, 0) == 0;
         bOk = bOk && posix_spawn_file_actions_adddup2(&m_actions, nOutputFd, 1) == 0;
-        bOk = bOk && posix_spawn_file_actions_adddup2(&m_actions, nOutputFd, 2) == 0;
+        if (bCaptureErrors)
+            bOk = bOk && posix_spawn_file_actions_adddup2(&m_actions, nOutputFd, 2) == 0;
+        else
+            bOk = bOk && posix_spawn_file_actions_addopen(&m_actions, 2, "/dev/null", O_WRONLY, 0) == 0;
         bOk = bOk && posix_spawn_file_actions_addclosefrom_np(&m_actions, 3) == 0;
 
         sigset_t noSignals;
@@ -138,7 +141,8 @@ wxString CProcessRunner::findProgram(const wxString& strName)
     return wxString();
 }
 
-CProcessResult CProcessRunner::run(const std::vector<wxString>& args, int nTimeoutMs, size_t nMaxOutput)
+CProcessResult CProcessRunner::run(const std::vector<wxString>& args, int nTimeoutMs, size_t nMaxOutput,
+                                   bool bCaptureErrors)
 {
     CProcessResult result;
     if (args.empty() || args[0].empty())
@@ -164,7 +168,7 @@ CProcessResult CProcessRunner::run(const std::vector<wxString>& args, int nTimeo
     ::fcntl(readEnd.get(), F_SETFL, ::fcntl(readEnd.get(), F_GETFL) | O_NONBLOCK);
 
     CSpawnSetup setup;
-    if (!setup.prepare(writeEnd.get()))
+    if (!setup.prepare(writeEnd.get(), bCaptureErrors))
         return result;
     pid_t pid = -1;
     const std::string strProgramBytes(strProgram.fn_str().data());

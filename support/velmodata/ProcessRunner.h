@@ -37,6 +37,9 @@ public:
     // milliseconds have passed, the whole group is killed. Not started
     // (m_bStarted false) with no arguments or a program that cannot be
     // found or run.
+    // With bCaptureErrors false, standard error goes to /dev/null and only
+    // standard output is captured (for tools whose warnings would mix with
+    // the output that is parsed).
     static CProcessResult run(const std::vector<wxString>& args, int nTimeoutMs,
-                              size_t nMaxOutput = kDefaultMaxOutput);
+                              size_t nMaxOutput = kDefaultMaxOutput, bool bCaptureErrors = true);
 };

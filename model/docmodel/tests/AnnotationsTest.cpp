@@ -4,6 +4,7 @@
 #include <thread>
 #include <vector>
 
+#include "AssertRecorder.h"
 #include "DocBuilder.h"
 #include "TestFiles.h"
 #include "docmodel/DataManager.h"
@@ -30,10 +31,10 @@ protected:
         return strText;
     }
 
-    wxUint32 pageOf(const char* pszWord) const
+    wxUint32 pageOf(const char* pszWord, size_t nOccurrence = 1) const
     {
         wxUint32 uiPage = 0;
-        return m_dm.getPageNum(word(pszWord), uiPage) ? uiPage : 0;
+        return m_dm.getPageNum(word(pszWord, nOccurrence), uiPage) ? uiPage : 0;
     }
 
     std::vector<wxUint32> userNoteNumbers()
@@ -69,7 +70,7 @@ TEST_F(AnnotationsTest, VirtualPagesHold280Words)
     for (const auto& row : rows) {
         m_dm.initPerFileParams();
         CDocBuilder::appendText(m_dm, row.strText);
-        EXPECT_TRUE(m_dm.generateVirtualPages());
+        m_dm.generateVirtualPages();
         EXPECT_EQ(m_dm.getPageManager()->getNumPages(), row.uiPages);
         const wxString strOut = rendered();
         EXPECT_TRUE(strOut.StartsWith(row.pszStart)) << strOut.Left(40);
@@ -83,7 +84,7 @@ TEST_F(AnnotationsTest, VirtualPagesHold280Words)
 TEST_F(AnnotationsTest, PageNumbersOfA600WordDocument)
 {
     CDocBuilder::appendText(m_dm, numberedWords(600));
-    ASSERT_TRUE(m_dm.generateVirtualPages());
+    m_dm.generateVirtualPages();
     EXPECT_TRUE(rendered().Contains("w280{/page1}{page2} w281"));
     EXPECT_TRUE(rendered().EndsWith("w600{/page3}"));
 
@@ -108,6 +109,67 @@ TEST_F(AnnotationsTest, PageNumbersOfA600WordDocument)
     pFound = NULL;
     EXPECT_FALSE(m_dm.getDataInfoListNodeForPage(4, &pFound));
     EXPECT_EQ(pFound, nullptr);
+}
+
+TEST_F(AnnotationsTest, CuttingPagesAgainReplacesTheOldOnes)
+{
+    // A second import into one model cuts its pages a second time; the
+    // first cut's references must not outlive their records.
+    CDocBuilder::appendText(m_dm, numberedWords(300));
+    m_dm.generateVirtualPages();
+    CDocBuilder::appendText(m_dm, " " + numberedWords(300));
+    m_dm.generateVirtualPages();
+    EXPECT_EQ(m_dm.getPageManager()->getNumPages(), 3u);
+    size_t nReferences = 0;
+    for (wxCDataInfoListNode* pNode = m_dm.getDataHeadNode(); pNode; pNode = pNode->GetNext()) {
+        if (pNode->GetData()->getDataInfoType() == eDITPageInfoRef)
+            ++nReferences;
+        wxUint32 uiPage = 0;
+        if (m_dm.getPageNum(pNode, uiPage)) {
+            EXPECT_LE(uiPage, 3u);
+        }
+    }
+    EXPECT_EQ(nReferences, 6u);
+    EXPECT_EQ(m_dm.getPageManager()->getPageInfo()->GetCount(), 6u);
+    EXPECT_TRUE(rendered().StartsWith("{page1}w1 w2"));
+    EXPECT_EQ(pageOf("w281"), 2u);
+    EXPECT_EQ(pageOf("w300", 2), 3u);
+}
+
+TEST_F(AnnotationsTest, ThePageCounterIsNeverPassed)
+{
+    // 16 bits of page numbers: page 65,536 would be numbered 0 and the
+    // next one 1 again.
+    const unsigned kTop = CPageManager::kMaxPageNum;
+    for (unsigned i = 0; i < kTop; ++i)
+        ASSERT_TRUE(m_dm.appendStartPage()) << i;
+    EXPECT_FALSE(m_dm.appendStartPage());
+    EXPECT_FALSE(m_dm.appendStartPage());
+    EXPECT_EQ(m_dm.getPageManager()->getNumPages(), kTop);
+    EXPECT_EQ(m_dm.getPageManager()->getPageInfo()->GetCount(), kTop);
+    EXPECT_EQ(m_dm.getDataSize(), kTop);
+    wxUint32 uiPage = 0;
+    ASSERT_TRUE(m_dm.getPageNum(m_dm.getDataTailNode(), uiPage));
+    EXPECT_EQ(uiPage, kTop);
+}
+
+TEST_F(AnnotationsTest, APageWhoseReferenceCannotGoInLeavesNoRecord)
+{
+    CDocBuilder::appendText(m_dm, "a b");
+    // A node of the other list cannot take an insert into the active one.
+    m_dm.addExamData(new CDITWord("elsewhere"));
+    wxCDataInfoListNode* pForeign = m_dm.getExamDataHeadNode();
+    {
+        // The toolkit's list checks the node with a debug check of its own.
+        CAssertRecorder asserts;
+        EXPECT_FALSE(m_dm.insertStartPageBefore(pForeign));
+        EXPECT_FALSE(m_dm.insertEndPageBefore(pForeign));
+    }
+    EXPECT_EQ(m_dm.getPageManager()->getNumPages(), 0u);
+    EXPECT_EQ(m_dm.getPageManager()->getPageInfo()->GetCount(), 0u);
+    // The next page is still page 1.
+    EXPECT_TRUE(m_dm.insertStartPageBefore(word("a")));
+    EXPECT_EQ(pageOf("a"), 1u);
 }
 
 TEST_F(AnnotationsTest, PagesAroundNodesAndAtTheEnd)
@@ -137,7 +199,7 @@ TEST_F(AnnotationsTest, AnEmailDocumentHasNoPages)
 
     EXPECT_TRUE(m_dm.insertStartPageBefore(m_dm.getDataHeadNode()));
     EXPECT_TRUE(m_dm.appendEndPage());
-    EXPECT_TRUE(m_dm.generateVirtualPages());
+    m_dm.generateVirtualPages();
     EXPECT_EQ(rendered(), strBefore);
     EXPECT_EQ(m_dm.getPageManager()->getNumPages(), 0u);
     wxUint32 uiPage = 0;

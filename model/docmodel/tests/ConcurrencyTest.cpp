@@ -1,11 +1,14 @@
-// The engine walks the document list under the model lock, one item at a
-// time, while the user interface inserts reference items. Run under a
-// thread sanitizer this shows the lock covers both sides; here it must
-// simply finish with a consistent list.
+// The engine walks the document list under the model lock while the user
+// interface inserts reference items. Each time it holds the lock the
+// walker checks the whole list: an insert that did not take the lock
+// would be seen half done (a count that does not match the links, or a
+// link without its way back). Run under a thread sanitizer this also
+// shows the lock covers both sides.
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <thread>
+#include <vector>
 
 #include "DocBuilder.h"
 #include "TestFiles.h"
@@ -21,30 +24,35 @@ TEST(ModelLockTest, WalkerAndInserterShareTheList)
     for (int i = 0; i < 200; ++i)
         CDocBuilder::appendText(dm, "word ");
     const size_t nInitial = dm.getDataSize();
-    const int kInserts = 500;
+    std::vector<wxCDataInfoListNode*> initialNodes;
+    for (wxCDataInfoListNode* pNode = dm.getDataHeadNode(); pNode; pNode = pNode->GetNext())
+        initialNodes.push_back(pNode);
+    const int kInserts = 20000;
 
     std::atomic<bool> bInserterDone{false};
-    std::atomic<size_t> nWordsSeen{0};
+    std::atomic<size_t> nWalks{0};
+    std::atomic<size_t> nTorn{0};
     std::thread walker([&] {
-        // Like the engine: lock, handle one item, step on, unlock.
+        // Like the engine, but reading the whole list under one hold.
         while (!bInserterDone) {
-            wxCDataInfoListNode* pNode = NULL;
-            {
-                CDataManager::CModelLock lock(dm);
-                pNode = dm.getDataHeadNode();
+            CDataManager::CModelLock lock(dm);
+            size_t nCounted = 0;
+            const wxCDataInfoListNode* pPrevious = NULL;
+            for (wxCDataInfoListNode* pNode = dm.getDataHeadNode(); pNode; pNode = pNode->GetNext()) {
+                if (pNode->GetPrevious() != pPrevious)
+                    ++nTorn;
+                pPrevious = pNode;
+                ++nCounted;
             }
-            while (pNode) {
-                CDataManager::CModelLock lock(dm);
-                if (pNode->GetData()->getDataInfoType() == eDITWord)
-                    ++nWordsSeen;
-                pNode = pNode->GetNext();
-            }
+            if (nCounted != dm.getDataSize() || pPrevious != dm.getDataTailNode())
+                ++nTorn;
+            ++nWalks;
         }
     });
 
     std::thread inserter([&] {
         for (int i = 0; i < kInserts; ++i) {
-            wxCDataInfoListNode* pAt = CDocBuilder::nthNode(dm, static_cast<size_t>(i * 7) % nInitial);
+            wxCDataInfoListNode* pAt = initialNodes[static_cast<size_t>(i * 7) % nInitial];
             if (i % 2)
                 dm.insertDataInfoAfterNode(pAt, new CDITDogearRef(static_cast<wxUint32>(i)));
             else
@@ -56,13 +64,10 @@ TEST(ModelLockTest, WalkerAndInserterShareTheList)
     inserter.join();
     walker.join();
 
+    EXPECT_EQ(nTorn.load(), 0u);
+    EXPECT_GT(nWalks.load(), 0u);
     EXPECT_EQ(dm.getDataSize(), nInitial + kInserts);
-    size_t nCounted = 0;
-    for (wxCDataInfoListNode* pNode = dm.getDataHeadNode(); pNode; pNode = pNode->GetNext())
-        ++nCounted;
-    EXPECT_EQ(nCounted, dm.getDataSize());
     EXPECT_EQ(dm.getWordCounter(), 200u);
-    EXPECT_GT(nWordsSeen.load(), 0u);
 }
 
 TEST(ModelLockTest, TheLockIsRecursive)
@@ -73,8 +78,11 @@ TEST(ModelLockTest, TheLockIsRecursive)
     CDataManager::CModelLock outer(dm);
     // Edits take the lock themselves; a holder may still make them.
     EXPECT_NE(dm.addData(new CDITWord("a")), nullptr);
-    EXPECT_TRUE(dm.initExamDataInfoList());
-    EXPECT_TRUE(dm.initPerFileParams());
+    dm.addExamData(new CDITWord("q"));
+    dm.initExamDataInfoList();
+    EXPECT_EQ(dm.getExamDataSize(), 0u);
+    dm.initPerFileParams();
+    EXPECT_EQ(dm.getDataSize(), 0u);
     EXPECT_TRUE(dm.getModelLock().try_lock());
     dm.getModelLock().unlock();
 }

@@ -2,7 +2,9 @@
 
 #include <sys/stat.h>
 
+#include "AssertRecorder.h"
 #include "DocBuilder.h"
+#include "ErrorLogRecorder.h"
 #include "TestFiles.h"
 #include "TestColours.h"
 #include "docmodel/DataManager.h"
@@ -133,7 +135,7 @@ TEST_F(DataManagerTest, EachListHasItsOwnWordCounter)
 
     // An assessment review is built in the assessment list.
     m_dm.setActiveDataInfoListID(CDataManager::eExamDataInfoList);
-    ASSERT_TRUE(m_dm.initExamDataInfoList());
+    m_dm.initExamDataInfoList();
     unsigned int uiPercent = 0;
     EXPECT_FALSE(m_dm.getDataNodeAsPercent(pTwo, uiPercent)) << "a review without words divides by nothing";
 
@@ -153,7 +155,7 @@ TEST_F(DataManagerTest, EachListHasItsOwnWordCounter)
     EXPECT_EQ(indexOf(pTwo), 2u);
 
     // A second review starts again from 1 and leaves the document alone.
-    ASSERT_TRUE(m_dm.initExamDataInfoList());
+    m_dm.initExamDataInfoList();
     EXPECT_EQ(m_dm.getExamDataSize(), 0u);
     EXPECT_EQ(m_dm.getWordCounter(CDataManager::eExamDataInfoList), 0u);
     EXPECT_EQ(m_dm.getWordCounter(CDataManager::eMasterDataInfoList), 3u);
@@ -211,7 +213,12 @@ TEST_F(DataManagerTest, NamesAndFlags)
     EXPECT_TRUE(m_dm.getExternalAppFlag());
     m_dm.setActiveDataInfoListType(CDataManager::eEmailDataInfoList);
     EXPECT_EQ(m_dm.getActiveDataInfoListType(), CDataManager::eEmailDataInfoList);
-    EXPECT_TRUE(m_dm.removeExtraneousDataInfoItems());
+    // The course import's clean-up after loading keeps every item.
+    CDocBuilder::appendText(m_dm, "kept words");
+    const wxString strBefore = CDocBuilder::render(m_dm);
+    m_dm.removeExtraneousDataInfoItems();
+    EXPECT_EQ(CDocBuilder::render(m_dm), strBefore);
+    EXPECT_EQ(m_dm.getDataSize(), 3u);
 }
 
 TEST_F(DataManagerTest, InitPerFileParamsLeavesAnEmptyModel)
@@ -244,7 +251,7 @@ TEST_F(DataManagerTest, InitPerFileParamsLeavesAnEmptyModel)
     ASSERT_TRUE(writeTestFile(m_dm.getTmpDirPath() + "noext", "data"));
     ASSERT_EQ(mkdir((m_dm.getTmpDirPath() + "sub").fn_str(), 0700), 0);
 
-    ASSERT_TRUE(m_dm.initPerFileParams());
+    m_dm.initPerFileParams();
 
     EXPECT_EQ(m_dm.getMasterDataInfo()->GetCount(), 0u);
     EXPECT_EQ(m_dm.getExamDataSize(), 0u);
@@ -290,33 +297,63 @@ TEST(DataManagerLifeTest, InitializeMakesThePrivateWorkingFolder)
     CDataManager dm(strFolder);
     EXPECT_TRUE(dm.getTmpDirPath().empty()) << "no folder before initialize";
     ASSERT_TRUE(dm.initialize("/app"));
-    EXPECT_EQ(dm.getTmpDirPath(), strFolder + "/");
-    struct stat info;
-    ASSERT_EQ(stat(strFolder.fn_str(), &info), 0);
-    EXPECT_TRUE(S_ISDIR(info.st_mode));
-    EXPECT_EQ(info.st_mode & 0777, 0700u);
+    // The process's own folder inside the user's one.
+    const wxString strOwn = dm.getTmpDirPath();
+    EXPECT_TRUE(strOwn.StartsWith(strFolder + "/docs-")) << strOwn;
+    EXPECT_TRUE(strOwn.EndsWith("/")) << strOwn;
+    EXPECT_EQ(strOwn.Mid(0, strOwn.length() - 1).BeforeLast('/'), strFolder);
+    for (const wxString& strDir : {strFolder, strOwn}) {
+        struct stat info;
+        ASSERT_EQ(stat(strDir.fn_str(), &info), 0);
+        EXPECT_TRUE(S_ISDIR(info.st_mode));
+        EXPECT_EQ(info.st_mode & 0777, 0700u);
+    }
 }
 
 TEST(DataManagerLifeTest, InitializeFailsWithoutAWorkingFolder)
 {
     CTestTempDir tmpDir;
     ASSERT_TRUE(writeTestFile(tmpDir.file("plain"), "x"));
+    CErrorLogRecorder log;
     CDataManager dm(tmpDir.file("plain"));
     EXPECT_FALSE(dm.initialize("/app"));
     CDataManager dmBelowFile(tmpDir.file("plain") + "/work");
     EXPECT_FALSE(dmBelowFile.initialize("/app"));
+    // The toolkit says why the folder below a file cannot be made.
+    EXPECT_TRUE(log.allErrors().Contains(tmpDir.file("plain"))) << log.allErrors();
 }
 
-TEST(DataManagerLifeTest, DestroyingTheModelEmptiesTheWorkingFolder)
+TEST(DataManagerLifeTest, DestroyingTheModelRemovesItsWorkingFolder)
 {
     CTestTempDir tmpDir;
+    wxString strOwn;
     {
         CDataManager dm(tmpDir.path());
         ASSERT_TRUE(dm.initialize("/app"));
         CDocBuilder::appendText(dm, "left behind");
-        ASSERT_TRUE(writeTestFile(tmpDir.file("page1.xml"), "x"));
+        strOwn = dm.getTmpDirPath();
+        ASSERT_TRUE(writeTestFile(strOwn + "page1.xml", "x"));
     }
-    EXPECT_FALSE(testFileExists(tmpDir.file("page1.xml")));
+    EXPECT_FALSE(testFileExists(strOwn + "page1.xml"));
+    EXPECT_FALSE(wxFileName::DirExists(strOwn));
+    EXPECT_TRUE(wxFileName::DirExists(tmpDir.path()));
+}
+
+TEST(DataManagerLifeTest, AResetWhileTheEngineWalksIsCaught)
+{
+    CTestTempDir tmpDir;
+    CDataManager dm(tmpDir.path());
+    ASSERT_TRUE(dm.initialize("/app"));
+    CAssertRecorder asserts;
+    dm.markEngineWalk(true);
+    dm.initPerFileParams();
+    dm.initExamDataInfoList();
+    EXPECT_EQ(asserts.failures().size(), 2u);
+    // Once the engine has stopped, resets are quiet.
+    dm.markEngineWalk(false);
+    dm.initPerFileParams();
+    dm.initExamDataInfoList();
+    EXPECT_EQ(asserts.failures().size(), 2u);
 }
 
 TEST(DataManagerLifeTest, ItemsHandedOverBeforeInitializeBelongToTheModel)

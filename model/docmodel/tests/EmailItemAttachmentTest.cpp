@@ -23,8 +23,10 @@ protected:
         CDocBuilder::appendText(m_dm, "body\n");
         for (const char* pszName : attachments) {
             unsigned int uiIndex = 999;
-            EXPECT_TRUE(m_dm.getEmailItemAttachmentManager()->appendEmailItemAttachment(
-                new CEmailItemAttachment(wxFileName(pszName), pMailNode), uiIndex));
+            const size_t nBefore = m_dm.getEmailItemAttachmentManager()->getNumEmailItemAttachments();
+            m_dm.getEmailItemAttachmentManager()->appendEmailItemAttachment(
+                new CEmailItemAttachment(wxFileName(pszName), pMailNode), uiIndex);
+            EXPECT_EQ(uiIndex, nBefore);
             m_dm.addData(new CDITEmailItemAttachmentInfoRef(uiIndex));
             if (pIndexes)
                 pIndexes->push_back(uiIndex);
@@ -66,7 +68,7 @@ TEST_F(EmailItemAttachmentTest, NodesGiveTheirPositions)
     unsigned int uiIndex = 0;
     wxCEmailItemAttachmentListNode* pNodes[3] = {};
     for (wxCEmailItemAttachmentListNode*& pNode : pNodes)
-        ASSERT_TRUE(attachments().appendEmailItemAttachment(new CEmailItemAttachment, uiIndex, &pNode));
+        attachments().appendEmailItemAttachment(new CEmailItemAttachment, uiIndex, &pNode);
     for (int i = 0; i < 3; ++i) {
         ASSERT_NE(pNodes[i], nullptr);
         EXPECT_EQ(attachments().getIndexOf(pNodes[i]), i);
@@ -90,7 +92,7 @@ TEST_F(EmailItemAttachmentTest, IndexesOutsideTheListGiveNoRecord)
 TEST_F(EmailItemAttachmentTest, InitializeEmptiesAndIndexesStartAgain)
 {
     appendMail(0, {"a.txt", "b.txt"});
-    ASSERT_TRUE(attachments().initialize());
+    attachments().initialize();
     EXPECT_EQ(attachments().getNumEmailItemAttachments(), 0u);
     EXPECT_TRUE(attachments().getDataColl()->IsEmpty());
     unsigned int uiIndex = 999;

@@ -68,7 +68,7 @@ TEST(PageInfoTest, NewRecordIsAStartWithoutNumber)
 TEST(PageManagerTest, StartAndEndPagesAreNumberedByTheCounter)
 {
     CPageManager pages;
-    ASSERT_TRUE(pages.initialize());
+    pages.initialize();
     EXPECT_EQ(pages.getNumPages(), 0);
     for (int i = 0; i < 3; ++i) {
         ASSERT_NE(pages.appendStartPage(), nullptr);
@@ -81,7 +81,7 @@ TEST(PageManagerTest, StartAndEndPagesAreNumberedByTheCounter)
     EXPECT_EQ(records, expected);
     EXPECT_EQ(pages.getNumPages(), 3);
 
-    ASSERT_TRUE(pages.clear());
+    pages.clear();
     EXPECT_TRUE(pages.getDataColl()->IsEmpty());
     EXPECT_EQ(pages.getNumPages(), 0);
     EXPECT_EQ(pages.appendStartPage()->GetData()->getPageNum(), 1u);

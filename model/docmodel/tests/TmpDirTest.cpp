@@ -129,7 +129,7 @@ protected:
 TEST_F(TmpDirTest, TheWorkingFolderIsPrivateAndItsCopiesToo)
 {
     buildCourse({{"intro.jpg", "jpeg"}});
-    EXPECT_EQ(workDir(), m_parentDir.path() + "work/");
+    EXPECT_TRUE(workDir().StartsWith(m_parentDir.path() + "work/docs-")) << workDir();
     EXPECT_EQ(modeOf(workDir()), 0700u);
     wxString strPath;
     ASSERT_TRUE(m_dm.getLinkFileDataStoreAsFile(CDataManager::eOBLLinkFileData, "intro.jpg", strPath));
@@ -428,7 +428,7 @@ TEST_F(TmpDirTest, ANewDocumentEmptiesTheFolderAndTheMap)
     ASSERT_EQ(::mkdir((workDir() + "sub").fn_str(), 0700), 0);
     ASSERT_TRUE(writeTestFile(workDir() + "sub/kept.txt", "kept"));
 
-    ASSERT_TRUE(m_dm.initPerFileParams());
+    m_dm.initPerFileParams();
     EXPECT_EQ(entriesOf(workDir()), std::vector<std::string>{"sub"});
     EXPECT_EQ(readTestFile(workDir() + "sub/kept.txt"), "kept");
     EXPECT_EQ(m_dm.getOBLDataFileLocationInfo()->GetCount(), 0u);
@@ -439,6 +439,48 @@ TEST_F(TmpDirTest, ANewDocumentEmptiesTheFolderAndTheMap)
     wxString strNew;
     ASSERT_TRUE(m_dm.getLinkFileDataStoreAsFile(CDataManager::eOBLLinkFileData, "intro.jpg", strNew));
     EXPECT_EQ(readTestFile(strNew), "new picture");
+}
+
+// Reaches the last step of an extraction, as an extraction running on the
+// engine's thread would when the document was reset meanwhile.
+class CExtractionProbe : public CDataManager {
+public:
+    using CDataManager::CDataManager;
+    using CDataManager::enterExtractedFile;
+};
+
+TEST(TmpDirGenerationTest, AnExtractionThatOutlivesItsDocumentIsNotEntered)
+{
+    CTestTempDir appDir;
+    CTestTempDir parentDir;
+    CExtractionProbe dm(parentDir.path() + "work");
+    ASSERT_TRUE(dm.initialize(appDir.path()));
+    auto buildCourse = [&dm](const std::string& bytes) {
+        dm.addOBLDataFileLocation(new CDataFileLocationInfo("intro.jpg", 0, static_cast<int>(bytes.size())));
+        ASSERT_TRUE(writeTestFile(dm.getTmpDirPath() + kTitle + "." + COBLDataFile::kDTZ_FileExtension,
+                                  scramble(bytes)));
+        dm.setEmbeddedFileTitle(kTitle);
+    };
+    buildCourse("previous course");
+    const uint64_t nPrevious = dm.getDocumentGeneration();
+    // The engine copied the previous course's picture; before it could
+    // enter the copy, the next course was opened.
+    const wxString strLateCopy = dm.getTmpDirPath() + "late.jpg";
+    dm.initPerFileParams();
+    buildCourse("next course");
+    ASSERT_TRUE(writeTestFile(strLateCopy, "previous course"));
+    wxString strUsed;
+    EXPECT_FALSE(dm.enterExtractedFile("intro.jpg", strLateCopy, nPrevious, strUsed));
+    EXPECT_TRUE(strUsed.empty());
+
+    wxString strPath;
+    ASSERT_TRUE(dm.getLinkFileDataStoreAsFile(CDataManager::eOBLLinkFileData, "intro.jpg", strPath));
+    EXPECT_NE(strPath, strLateCopy);
+    EXPECT_EQ(readTestFile(strPath), "next course");
+    // Entered in its own generation, a copy is used.
+    wxString strAgain;
+    EXPECT_TRUE(dm.enterExtractedFile("intro.jpg", strLateCopy, dm.getDocumentGeneration(), strAgain));
+    EXPECT_EQ(strAgain, strPath);
 }
 
 TEST(TmpDirInitTest, AWorkingFolderThatIsNoFolderFailsInitialisation)

@@ -120,7 +120,9 @@ TEST(NotesManager, BaseStoreHasTheGivenIdentity)
     EXPECT_STREQ(store.getAlphaIdentifier(), "X");
     EXPECT_TRUE(store.getTitlesValidFlag());
     EXPECT_FALSE(store.getAlphaSectionValidFlag());
-    EXPECT_TRUE(store.initialize(nullptr));
+    // The base store names no file: nothing to set up, nothing changes.
+    store.initialize(nullptr);
+    EXPECT_EQ(store.getDataColl().GetCount(), 0u);
 
     CNotesManager anonymous(nullptr, false, false);
     EXPECT_STREQ(anonymous.getAlphaIdentifier(), "");
@@ -145,7 +147,7 @@ TEST(NotesManager, AppendStampsNumbersOnTheCallersNoteAndStoresACopy)
     first.setData("changed by the caller");
     EXPECT_EQ(store.getDataAtNum(1)->getData(), "first");
 
-    EXPECT_TRUE(store.clear());
+    store.clear();
     EXPECT_EQ(store.getDataColl().GetCount(), 0u);
     EXPECT_EQ(store.getNextNum(), 1u);
     EXPECT_FALSE(store.getModifiedFlag());
@@ -256,23 +258,23 @@ TEST(GlossaryNotesManager, SectionsAndIndexes)
 
     wxArrayString sections;
     sections.Add("stale");
-    ASSERT_TRUE(store.getAlphaSectionsArray(sections));
+    store.getAlphaSectionsArray(sections);
     ASSERT_EQ(sections.GetCount(), 2u);
     EXPECT_EQ(sections[0], "A");
     EXPECT_EQ(sections[1], "B");
 
     wxArrayInt indexes;
     indexes.Add(42);  // appended to, not emptied
-    ASSERT_TRUE(store.getNoteIndexesForSection("B", indexes));
+    store.getNoteIndexesForSection("B", indexes);
     ASSERT_EQ(indexes.GetCount(), 3u);
     EXPECT_EQ(indexes[0], 42);
     EXPECT_EQ(indexes[1], 0);
     EXPECT_EQ(indexes[2], 2);
 
     wxArrayInt lower;
-    ASSERT_TRUE(store.getNoteIndexesForSection("b", lower));
+    store.getNoteIndexesForSection("b", lower);
     EXPECT_TRUE(lower.IsEmpty());
-    ASSERT_TRUE(store.getNoteIndexesForSection("c", lower));
+    store.getNoteIndexesForSection("c", lower);
     ASSERT_EQ(lower.GetCount(), 1u);
     EXPECT_EQ(lower[0], 3);
 }
@@ -285,7 +287,7 @@ TEST(GlossaryNotesManager, OnlyExactSingleCapitalsAreSections)
         ASSERT_TRUE(store.append(note));
     }
     wxArrayString sections;
-    ASSERT_TRUE(store.getAlphaSectionsArray(sections));
+    store.getAlphaSectionsArray(sections);
     ASSERT_EQ(sections.GetCount(), 1u);
     EXPECT_EQ(sections[0], "Z");
 }

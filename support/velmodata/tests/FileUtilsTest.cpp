@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 #include <unistd.h>
+#include <wx/dir.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
 
@@ -34,7 +35,9 @@ private:
 TEST(FileUtils, MissingFolderIsLeftAlone)
 {
     CTestTempDir dir;
-    EXPECT_TRUE(CFileUtils::deleteAllFilesFromDirCommon(dir.file("does-not-exist")));
+    CFileUtils::deleteAllFilesFromDirCommon(dir.file("does-not-exist"));
+    EXPECT_FALSE(wxDirExists(dir.file("does-not-exist")));
+    EXPECT_TRUE(wxDirExists(dir.path()));
 }
 
 TEST(FileUtils, DeletesEveryFileButNoFolder)
@@ -48,7 +51,7 @@ TEST(FileUtils, DeletesEveryFileButNoFolder)
     ASSERT_TRUE(makeDir(dir.file(".hiddensub")));
 
     const wxString strCwd = wxGetCwd();
-    EXPECT_TRUE(CFileUtils::deleteAllFilesFromDirCommon(dir.path()));
+    CFileUtils::deleteAllFilesFromDirCommon(dir.path());
     EXPECT_EQ(wxGetCwd(), strCwd);
 
     for (const wxString& strName : names)
@@ -65,15 +68,17 @@ TEST(FileUtils, FolderPathWithoutTrailingSeparator)
     ASSERT_TRUE(writeTestFile(dir.file("x"), "1"));
     wxString strPath = dir.path();
     strPath.RemoveLast();
-    EXPECT_TRUE(CFileUtils::deleteAllFilesFromDirCommon(strPath));
+    CFileUtils::deleteAllFilesFromDirCommon(strPath);
     EXPECT_FALSE(testFileExists(dir.file("x")));
 }
 
 TEST(FileUtils, EmptyFolderStaysEmpty)
 {
     CTestTempDir dir;
-    EXPECT_TRUE(CFileUtils::deleteAllFilesFromDirCommon(dir.path()));
+    CFileUtils::deleteAllFilesFromDirCommon(dir.path());
     EXPECT_TRUE(wxDirExists(dir.path()));
+    wxArrayString entries;
+    EXPECT_EQ(wxDir::GetAllFiles(dir.path(), &entries, wxEmptyString, wxDIR_FILES | wxDIR_DIRS | wxDIR_HIDDEN), 0u);
 }
 
 TEST(FileUtils, EmptyPathNeverMeansTheWorkingFolder)
@@ -81,7 +86,7 @@ TEST(FileUtils, EmptyPathNeverMeansTheWorkingFolder)
     CTestTempDir dir;
     ASSERT_TRUE(writeTestFile(dir.file("precious.txt"), "keep"));
     CWorkingDirGuard cwd(dir.path());
-    EXPECT_TRUE(CFileUtils::deleteAllFilesFromDirCommon(wxString()));
+    CFileUtils::deleteAllFilesFromDirCommon(wxString());
     EXPECT_EQ(readTestFile(dir.file("precious.txt")), "keep");
 }
 
@@ -97,7 +102,7 @@ TEST(FileUtils, SymbolicLinksAreRemovedNotFollowed)
     ASSERT_EQ(symlink(outside.file("targetdir").fn_str(), dir.file("todir").fn_str()), 0);
     ASSERT_EQ(symlink(outside.file("nothing").fn_str(), dir.file("dangling").fn_str()), 0);
 
-    EXPECT_TRUE(CFileUtils::deleteAllFilesFromDirCommon(dir.path()));
+    CFileUtils::deleteAllFilesFromDirCommon(dir.path());
 
     EXPECT_FALSE(linkExists(dir.file("tofile")));
     EXPECT_FALSE(linkExists(dir.file("todir")));
@@ -106,16 +111,55 @@ TEST(FileUtils, SymbolicLinksAreRemovedNotFollowed)
     EXPECT_EQ(readTestFile(outside.file("targetdir/deep.txt")), "deep");
 }
 
+// Permissions do not bind the superuser: run as root, the check runs as
+// the unprivileged user "nobody" for its duration, on a folder that user
+// may read but not change.
+class CUnprivilegedScope {
+public:
+    static constexpr uid_t kNobody = 65534;
+
+    explicit CUnprivilegedScope(const wxString& strDir)
+    {
+        if (geteuid() != 0)
+            return;
+        m_bOk = chown(strDir.fn_str(), kNobody, kNobody) == 0 && seteuid(kNobody) == 0;
+        m_bSwitched = m_bOk;
+    }
+    ~CUnprivilegedScope()
+    {
+        if (m_bSwitched)
+            (void)!seteuid(0);
+    }
+    CUnprivilegedScope(const CUnprivilegedScope&) = delete;
+    CUnprivilegedScope& operator=(const CUnprivilegedScope&) = delete;
+
+    bool ok() const { return m_bOk; }
+
+private:
+    bool m_bOk = true;
+    bool m_bSwitched = false;
+};
+
 TEST(FileUtils, FilesThatCannotBeDeletedAreSkipped)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "permissions do not bind the superuser";
-    CTestTempDir dir;
-    ASSERT_TRUE(writeTestFile(dir.file("locked"), "x"));
-    ASSERT_EQ(chmod(dir.path().fn_str(), 0500), 0);
-    EXPECT_TRUE(CFileUtils::deleteAllFilesFromDirCommon(dir.path()));
-    chmod(dir.path().fn_str(), 0700);
-    EXPECT_TRUE(testFileExists(dir.file("locked")));
+    CTestTempDir parent;
+    const wxString strDir = parent.file("readonly");
+    ASSERT_TRUE(makeDir(strDir));
+    ASSERT_TRUE(writeTestFile(strDir + "/locked", "x"));
+    ASSERT_TRUE(writeTestFile(strDir + "/other", "y"));
+    ASSERT_EQ(chmod(strDir.fn_str(), 0500), 0);
+    // The unprivileged user must be able to reach the folder.
+    ASSERT_EQ(chmod(parent.path().fn_str(), 0711), 0);
+    {
+        CUnprivilegedScope unprivileged(strDir);
+        ASSERT_TRUE(unprivileged.ok());
+        ASSERT_NE(access((strDir + "/locked").fn_str(), F_OK), -1);
+        CFileUtils::deleteAllFilesFromDirCommon(strDir);
+    }
+    // Both were tried and skipped; the folder is intact.
+    EXPECT_TRUE(testFileExists(strDir + "/locked"));
+    EXPECT_TRUE(testFileExists(strDir + "/other"));
+    chmod(strDir.fn_str(), 0700);
 }
 
 TEST(FileUtils, PlainFileNames)

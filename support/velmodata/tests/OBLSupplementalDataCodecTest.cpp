@@ -35,9 +35,9 @@ TEST(OBLSupplementalDataCodec, ScramblingThenUnscramblingRestores40000Bytes)
 {
     const std::vector<unsigned char> original = randomBytes(40000, 1);
     COBLSupplementalDataCodec codec(original.data(), static_cast<int>(original.size()));
-    EXPECT_TRUE(codec.encodeBuffer());
+    codec.encodeBuffer();
     EXPECT_NE(bufferOf(codec), original);
-    EXPECT_TRUE(codec.decodeBuffer());
+    codec.decodeBuffer();
     EXPECT_EQ(bufferOf(codec), original);
     EXPECT_EQ(codec.getBuffer()[40000], 0);
 }
@@ -108,7 +108,7 @@ TEST(OBLSupplementalDataCodec, CopyBufferInfoCopiesAtMostTheLength)
     const std::pair<int, int> rows[] = {{0, 0}, {2, 2}, {4, 4}, {100, 4}, {-1, 0}};
     for (const auto& row : rows) {
         std::vector<unsigned char> dest(8, 0xEE);
-        EXPECT_TRUE(codec.copyBufferInfo(dest.data(), row.first));
+        codec.copyBufferInfo(dest.data(), row.first);
         for (int i = 0; i < 8; ++i)
             EXPECT_EQ(dest[i], i < row.second ? data[i] : 0xEE) << row.first << " " << i;
     }
@@ -119,10 +119,12 @@ TEST(OBLSupplementalDataCodec, EmptyAndFreedCodecsAreLeftAlone)
     COBLSupplementalDataCodec empty;
     EXPECT_EQ(empty.getBuffer(), nullptr);
     EXPECT_EQ(empty.getLength(), 0);
-    EXPECT_TRUE(empty.decodeBuffer());
-    EXPECT_TRUE(empty.encodeBuffer());
+    empty.decodeBuffer();
+    empty.encodeBuffer();
+    EXPECT_EQ(empty.getBuffer(), nullptr);
+    EXPECT_EQ(empty.getLength(), 0);
     unsigned char dest = 7;
-    EXPECT_TRUE(empty.copyBufferInfo(&dest, 1));
+    empty.copyBufferInfo(&dest, 1);
     EXPECT_EQ(dest, 7);
 
     const unsigned char data[] = {9, 9};
@@ -130,7 +132,9 @@ TEST(OBLSupplementalDataCodec, EmptyAndFreedCodecsAreLeftAlone)
     codec.freeBuffer();
     EXPECT_EQ(codec.getBuffer(), nullptr);
     EXPECT_EQ(codec.getLength(), 0);
-    EXPECT_TRUE(codec.decodeBuffer());
+    codec.decodeBuffer();
+    EXPECT_EQ(codec.getBuffer(), nullptr);
+    EXPECT_EQ(codec.getLength(), 0);
 }
 
 TEST(OBLSupplementalDataCodec, ZeroAndNegativeLengthsGiveAnEmptyBuffer)
@@ -141,7 +145,7 @@ TEST(OBLSupplementalDataCodec, ZeroAndNegativeLengthsGiveAnEmptyBuffer)
         ASSERT_NE(codec.getBuffer(), nullptr);
         EXPECT_EQ(codec.getLength(), 0);
         codec.getBuffer()[0] = 'X';
-        EXPECT_TRUE(codec.decodeBuffer());
+        codec.decodeBuffer();
         EXPECT_EQ(codec.getBuffer()[0], 0);
     }
 }

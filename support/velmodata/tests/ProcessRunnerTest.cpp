@@ -141,3 +141,12 @@ TEST(ProcessRunner, FindProgramSearchesOnlyAbsoluteFoldersOfPath)
     wxSetWorkingDirectory(strCwd);
     EXPECT_EQ(strFound, "");
 }
+
+TEST(ProcessRunner, ErrorsCanBeLeftOutOfTheOutput)
+{
+    const CProcessResult result =
+        CProcessRunner::run({"sh", "-c", "echo out; echo warning >&2; echo more"}, 10000,
+                            CProcessRunner::kDefaultMaxOutput, false);
+    ASSERT_TRUE(result.succeeded());
+    EXPECT_EQ(result.m_strOutput, "out\nmore\n");
+}

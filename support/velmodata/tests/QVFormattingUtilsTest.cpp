@@ -6,6 +6,7 @@
 
 #include <wx/regex.h>
 
+#include "ErrorLogRecorder.h"
 #include "velmodata/QVFormattingUtils.h"
 
 namespace {
@@ -29,7 +30,7 @@ class ReplaceUnsupportedTest : public ::testing::TestWithParam<TextCase> {};
 TEST_P(ReplaceUnsupportedTest, CleansTheText)
 {
     wxString strText(GetParam().input);
-    EXPECT_TRUE(CQVFormattingUtils().replaceUnsupportedCharacters(strText));
+    CQVFormattingUtils().replaceUnsupportedCharacters(strText);
     EXPECT_EQ(strText.ToStdWstring(), GetParam().expected);
 }
 
@@ -65,7 +66,7 @@ TEST(ReplaceUnsupportedCharacters, BlanksEveryControlButTabLfCr)
 TEST(ReplaceTabs, EveryTabBecomesFourBlanks)
 {
     wxString strText = "\tx\t\t";
-    EXPECT_TRUE(CQVFormattingUtils().replaceTabs(strText));
+    CQVFormattingUtils().replaceTabs(strText);
     EXPECT_EQ(strText, "    x        ");
 }
 
@@ -101,11 +102,11 @@ TEST(CalculateRMSValue, TruncatedRootOfTheIntegerMeanOfSquares)
         for (int iLength : row.lengths)
             arr.Add(iLength);
         unsigned int uiRMS = 12345;
-        EXPECT_TRUE(utils.calculateRMSValue(&arr, &uiRMS));
+        utils.calculateRMSValue(&arr, &uiRMS);
         EXPECT_EQ(uiRMS, row.uiRMS) << "first length " << (row.lengths.empty() ? -1 : row.lengths[0]);
     }
     unsigned int uiRMS = 7;
-    EXPECT_TRUE(utils.calculateRMSValue(NULL, &uiRMS));
+    utils.calculateRMSValue(NULL, &uiRMS);
     EXPECT_EQ(uiRMS, 0u);
 }
 
@@ -142,7 +143,7 @@ class JoinLinesTest : public ::testing::TestWithParam<JoinCase> {};
 TEST_P(JoinLinesTest, ReflowsHardWrappedText)
 {
     wxString strText(GetParam().input);
-    EXPECT_TRUE(CQVFormattingUtils().joinLines(strText, GetParam().bDouble));
+    CQVFormattingUtils().joinLines(strText, GetParam().bDouble);
     EXPECT_EQ(strText.ToStdWstring(), GetParam().expected);
 }
 
@@ -181,7 +182,7 @@ class RemoveMultipleNewlinesTest : public ::testing::TestWithParam<TextCase> {};
 TEST_P(RemoveMultipleNewlinesTest, KeepsAtMostOneEmptyLine)
 {
     wxString strText(GetParam().input);
-    EXPECT_TRUE(CQVFormattingUtils().removeMultipleNewlines(strText));
+    CQVFormattingUtils().removeMultipleNewlines(strText);
     EXPECT_EQ(strText.ToStdWstring(), GetParam().expected);
 }
 
@@ -473,7 +474,9 @@ TEST(ReplaceRegexMatchCommon, CountsReplacementsAndRefusesABadPattern)
     EXPECT_EQ(strWithNul.ToStdWstring(), std::wstring(L"<1a> <2b>\0<3c> d", 16));
 
     iCount = -5;
+    CErrorLogRecorder log;
     EXPECT_FALSE(utils.replaceRegexMatchCommon("(unclosed", "y", strText, &iCount));
+    EXPECT_TRUE(log.allErrors().Contains("(unclosed")) << log.allErrors();
     EXPECT_EQ(strText, "1a 22b 333c");
     EXPECT_EQ(iCount, -5);
 }

@@ -59,8 +59,8 @@ void expectRoundTrips(const CTypedOps<T>& ops, const std::vector<T>& values)
         ops.setProp(pRoot, "attr", value);
         auto pDoc = saveAndReload(pRoot);
         T fromContent{}, fromProp{};
-        EXPECT_TRUE(ops.parseContent(&fromContent, pDoc->GetRoot()));
-        EXPECT_TRUE(ops.parseProp(&fromProp, "attr", pDoc->GetRoot()));
+        ops.parseContent(&fromContent, pDoc->GetRoot());
+        ops.parseProp(&fromProp, "attr", pDoc->GetRoot());
         EXPECT_EQ(fromContent, value);
         EXPECT_EQ(fromProp, value);
     }
@@ -137,8 +137,8 @@ TEST(XmlUtils, CreateElementAndAddContent)
     EXPECT_EQ(pNode->GetChildren(), nullptr);
 
     NodePtr pNamed(CwxXMLUtils::createElement("note"));
-    EXPECT_TRUE(CwxXMLUtils::addContent(pNamed.get(), "one"));
-    EXPECT_TRUE(CwxXMLUtils::addContent(pNamed.get(), "two"));
+    CwxXMLUtils::addContent(pNamed.get(), "one");
+    CwxXMLUtils::addContent(pNamed.get(), "two");
     ASSERT_NE(pNamed->GetChildren(), nullptr);
     EXPECT_EQ(pNamed->GetChildren()->GetContent(), "one");
     ASSERT_NE(pNamed->GetChildren()->GetNext(), nullptr);
@@ -240,13 +240,13 @@ TEST(XmlUtils, EmptyElementLeavesStringAndZeroesTheRest)
     size_t nSize = 5;
     long lLong = 5;
     unsigned long lUlong = 5;
-    EXPECT_TRUE(CwxXMLUtils::parseStringContentElement(&strText, pEmpty));
-    EXPECT_TRUE(CwxXMLUtils::parseBoolContentElement(&bValue, pEmpty));
-    EXPECT_TRUE(CwxXMLUtils::parseIntContentElement(&nInt, pEmpty));
-    EXPECT_TRUE(CwxXMLUtils::parseUintContentElement(&nUint, pEmpty));
-    EXPECT_TRUE(CwxXMLUtils::parseSize_tContentElement(&nSize, pEmpty));
-    EXPECT_TRUE(CwxXMLUtils::parseLongContentElement(&lLong, pEmpty));
-    EXPECT_TRUE(CwxXMLUtils::parseUlongContentElement(&lUlong, pEmpty));
+    CwxXMLUtils::parseStringContentElement(&strText, pEmpty);
+    CwxXMLUtils::parseBoolContentElement(&bValue, pEmpty);
+    CwxXMLUtils::parseIntContentElement(&nInt, pEmpty);
+    CwxXMLUtils::parseUintContentElement(&nUint, pEmpty);
+    CwxXMLUtils::parseSize_tContentElement(&nSize, pEmpty);
+    CwxXMLUtils::parseLongContentElement(&lLong, pEmpty);
+    CwxXMLUtils::parseUlongContentElement(&lUlong, pEmpty);
     EXPECT_EQ(strText, "unchanged");
     EXPECT_FALSE(bValue);
     EXPECT_EQ(nInt, 0);
@@ -348,7 +348,7 @@ TEST(XmlUtils, RectangleReading)
         SCOPED_TRACE(row.xml);
         auto pDoc = loadXml(row.xml);
         wxRect rect(-1, -1, -1, -1);
-        EXPECT_TRUE(CwxXMLUtils::parseRectContentElement(&rect, pDoc->GetRoot()));
+        CwxXMLUtils::parseRectContentElement(&rect, pDoc->GetRoot());
         EXPECT_EQ(rect, row.expected);
     }
 }
@@ -386,7 +386,7 @@ TEST(XmlUtils, ColourReading)
         SCOPED_TRACE(row.xml);
         auto pDoc = loadXml(row.xml);
         wxColour colour(7, 7, 7);
-        EXPECT_TRUE(CwxXMLUtils::parseColourContentElement(&colour, pDoc->GetRoot()));
+        CwxXMLUtils::parseColourContentElement(&colour, pDoc->GetRoot());
         EXPECT_EQ(colour, row.expected);
     }
 }

@@ -1,0 +1,242 @@
+#include <wx/button.h>
+#include <wx/spinctrl.h>
+#include <wx/stattext.h>
+
+#include "DialogTestSupport.h"
+#include "app/AboutDlg.h"
+#include "app/GotoPageDlg.h"
+#include "app/LoadingDlg.h"
+#include "app/SpeedDlg.h"
+#include "flashcore/TurboManager.h"
+#include "velmodata/AppConstantsBase.h"
+
+namespace {
+
+wxSpinCtrl* spinOf(wxDialog& dialog)
+{
+    return wxDynamicCast(dialog.FindWindow(0), wxSpinCtrl);
+}
+
+// ---- Go to page ---------------------------------------------------------------------
+
+class GotoPageDlgTest : public CDialogTest {};
+
+TEST_F(GotoPageDlgTest, OffersEveryPageAndGivesTheOneChosen)
+{
+    loadText(numberedWords(600));  // pages of 280, 280 and 40 words
+    ASSERT_EQ(m_dm.getPageManager()->getNumPages(), 3u);
+    CGotoPageDlg dialog(NULL, wxID_ANY, "Goto Page");
+    dialog.setDataManager(&m_dm);
+    const int nResult = runModal(dialog, [this](wxDialog& dlg) {
+        wxSpinCtrl* pSpin = spinOf(dlg);
+        EXPECT_EQ(pSpin->GetValue(), 1);
+        EXPECT_EQ(pSpin->GetMin(), 1);
+        EXPECT_EQ(pSpin->GetMax(), 3);
+        EXPECT_EQ(wxDynamicCast(dlg.FindWindow(CGotoPageDlg::kPageCountLabelId), wxStaticText)->GetLabel(), "3");
+        pSpin->SetValue(2);
+        saveScreenGrab(&dlg, "goto_page_dialog");
+        simulateClick(dlg.FindWindow(wxID_OK));
+    });
+    EXPECT_EQ(nResult, wxID_OK);
+    EXPECT_EQ(dialog.getSelectedPageNum(), 2);
+    // The page the frame then goes to starts where the model says.
+    wxCDataInfoListNode* pStart = NULL;
+    EXPECT_TRUE(m_dm.getDataInfoListNodeForPage(dialog.getSelectedPageNum(), &pStart));
+}
+
+TEST_F(GotoPageDlgTest, APageOutsideTheDocumentIsRefusedWithItsRange)
+{
+    loadText(numberedWords(600));
+    for (const char* pszTyped : {"0", "4", "-2"}) {
+        CGotoPageDlg dialog(NULL);
+        dialog.setDataManager(&m_dm);
+        wxString strMessage;
+        bool bStayedOpen = false;
+        const int nResult = runModal(dialog, [&](wxDialog& dlg) {
+            typeInto(spinOf(dlg), pszTyped);
+            wxTEST_DIALOG(clickButton(dlg.FindWindow(wxID_OK)), expectMessageBox(wxID_OK, &strMessage));
+            pumpEvents();
+            bStayedOpen = dlg.IsModal();
+            clickButton(dlg.FindWindow(wxID_CANCEL));
+        });
+        EXPECT_TRUE(bStayedOpen) << pszTyped;
+        EXPECT_EQ(nResult, wxID_CANCEL);
+        EXPECT_EQ(strMessage, "Invalid Input.  Page numbers must be in the range of 1 to 3.") << pszTyped;
+    }
+}
+
+TEST_F(GotoPageDlgTest, ADocumentOfOnePageOffersOnlyThatPage)
+{
+    loadText("just a few words");
+    CGotoPageDlg dialog(NULL);
+    dialog.setDataManager(&m_dm);
+    const int nResult = runModal(dialog, [](wxDialog& dlg) {
+        EXPECT_EQ(spinOf(dlg)->GetMax(), 1);
+        clickButton(dlg.FindWindow(wxID_OK));
+    });
+    EXPECT_EQ(nResult, wxID_OK);
+    EXPECT_EQ(dialog.getSelectedPageNum(), 1);
+}
+
+// ---- Speed ----------------------------------------------------------------------------
+
+class SpeedDlgTest : public CDialogTest {
+protected:
+    void prepare(CSpeedDlg& dialog, unsigned uiSpeed)
+    {
+        dialog.setSpeedInfo(CTurboManager::kMinWpmSpeed, CTurboManager::kMaxWpmSpeed,
+                            CTurboManager::kDefaultSpeedIncrement, uiSpeed);
+    }
+};
+
+TEST_F(SpeedDlgTest, OKWithoutChangeGivesTheCurrentSpeed)
+{
+    CTurboManager turboManager;
+    CSpeedDlg dialog(NULL, wxID_ANY, "Set Speed");
+    prepare(dialog, turboManager.getTargetSpeed());
+    const int nResult = runModal(dialog, [](wxDialog& dlg) {
+        saveScreenGrab(&dlg, "speed_dialog");
+        simulateClick(dlg.FindWindow(wxID_OK));
+    });
+    ASSERT_EQ(nResult, wxID_OK);
+    turboManager.setTargetSpeed(dialog.getCurrentSpeed());
+    EXPECT_EQ(turboManager.getTargetSpeed(), 250);
+}
+
+TEST_F(SpeedDlgTest, AnArrowPressMovesOneIncrementAndNeverPastTheLimits)
+{
+    struct Case {
+        unsigned uiStart;
+        int nKey;
+        unsigned uiExpected;
+    };
+    const Case cases[] = {
+        {250, WXK_UP, 275}, {250, WXK_DOWN, 225}, {950, WXK_UP, 950},
+        {100, WXK_DOWN, 100}, {925, WXK_UP, 950}, {125, WXK_DOWN, 100},
+    };
+    for (const Case& c : cases) {
+        CSpeedDlg dialog(NULL);
+        prepare(dialog, c.uiStart);
+        const int nResult = runModal(dialog, [&c](wxDialog& dlg) {
+            wxSpinCtrl* pSpin = spinOf(dlg);
+            pSpin->SetFocus();
+            pumpEvents();
+            wxUIActionSimulator simulator;
+            simulator.Char(c.nKey);
+            pumpUntil([pSpin, &c] { return pSpin->GetValue() == static_cast<int>(c.uiExpected); }, 1000);
+            EXPECT_EQ(pSpin->GetValue(), static_cast<int>(c.uiExpected)) << c.uiStart << " key " << c.nKey;
+            clickButton(dlg.FindWindow(wxID_OK));
+        });
+        EXPECT_EQ(nResult, wxID_OK);
+        EXPECT_EQ(dialog.getCurrentSpeed(), c.uiExpected) << c.uiStart << " key " << c.nKey;
+    }
+}
+
+TEST_F(SpeedDlgTest, ATypedSpeedThatIsNoMultipleIsAdjustedAndTheDialogStaysOpen)
+{
+    struct Case {
+        const char* pszTyped;
+        int nAdjusted;
+    };
+    const Case cases[] = {{"340", 350}, {"330", 325}, {"99", 100}, {"2000", 950}, {"101", 100}};
+    for (const Case& c : cases) {
+        CLogRecorder log;
+        CSpeedDlg dialog(NULL);
+        prepare(dialog, 250);
+        bool bStayedOpen = false;
+        int nShown = 0;
+        const int nResult = runModal(dialog, [&](wxDialog& dlg) {
+            typeInto(spinOf(dlg), c.pszTyped);
+            clickButton(dlg.FindWindow(wxID_OK));
+            pumpEvents();
+            bStayedOpen = dlg.IsModal();
+            nShown = spinOf(dlg)->GetValue();
+            clickButton(dlg.FindWindow(wxID_OK));  // the adjusted value is acceptable
+        });
+        EXPECT_TRUE(bStayedOpen) << c.pszTyped;
+        EXPECT_EQ(nShown, c.nAdjusted) << c.pszTyped;
+        EXPECT_EQ(nResult, wxID_OK);
+        EXPECT_EQ(dialog.getCurrentSpeed(), c.nAdjusted);
+        ASSERT_FALSE(log.messages().empty());
+        EXPECT_EQ(log.messages().front(),
+                  "The speed value must be divisible by 25. \n\nThe value has been adjusted to the closest \n"
+                  "acceptable value.");
+    }
+}
+
+TEST_F(SpeedDlgTest, ASavedSpeedThatIsNoMultipleOpensAtTheNearestOne)
+{
+    CSpeedDlg dialog(NULL);
+    prepare(dialog, 262);
+    EXPECT_EQ(dialog.getCurrentSpeed(), 250);
+    EXPECT_EQ(spinOf(dialog)->GetValue(), 250);
+    prepare(dialog, 263);
+    EXPECT_EQ(dialog.getCurrentSpeed(), 275);
+}
+
+// ---- Loading --------------------------------------------------------------------------
+
+TEST_F(CDialogTest, LoadingNoticeShowsItsTextWithoutBeingModal)
+{
+    CLoadingDlg* pDialog = new CLoadingDlg(NULL, wxID_ANY, "Quorvel");
+    pDialog->Centre();
+    pDialog->Show();
+    pDialog->Update();
+    EXPECT_TRUE(pumpUntil([pDialog] { return pDialog->IsShownOnScreen(); }));
+    EXPECT_FALSE(pDialog->IsModal());
+    EXPECT_EQ(pDialog->GetTitle(), "Quorvel");
+    EXPECT_TRUE(pDialog->HasFlag(wxSTAY_ON_TOP));
+    wxWindow* pLabel = NULL;
+    for (wxWindow* pChild : pDialog->GetChildren())
+        if (wxDynamicCast(pChild, wxStaticText))
+            pLabel = pChild;
+    ASSERT_NE(pLabel, nullptr);
+    EXPECT_EQ(pLabel->GetLabel(), "Loading Document ...");
+    EXPECT_TRUE(pLabel->GetFont().GetWeight() == wxFONTWEIGHT_BOLD);
+    // The whole text fits.
+    EXPECT_GE(pLabel->GetSize().x, pLabel->GetBestSize().x);
+    saveScreenGrab(pDialog, "loading_dialog");
+    // As the frame does after the load.
+    pDialog->Hide();
+    pDialog->Destroy();
+    pumpEvents();
+}
+
+// ---- About ----------------------------------------------------------------------------
+
+TEST_F(CDialogTest, AboutShowsTheIconNameVersionAndCopyright)
+{
+    const CAppConstantsBase constants("QV", "Quorvel", "Brindlewood", 4, "6", "2", "7", "0");
+    CAboutDlg dialog(&m_dm, NULL, wxID_ANY, "About Quorvel");
+    ASSERT_TRUE(dialog.initialize(&constants));
+    EXPECT_TRUE(dialog.hasIcon());
+    EXPECT_EQ(dialog.getDescriptionText(), "Quorvel6");
+    EXPECT_EQ(dialog.getVersionText(), "Version:  6.2.7.0");
+    dialog.Centre(wxBOTH);
+    const int nResult = runModal(dialog, [](wxDialog& dlg) {
+        // Every label is shown whole.
+        for (wxWindow* pChild : dlg.GetChildren()) {
+            if (wxDynamicCast(pChild, wxStaticText)) {
+                EXPECT_GE(pChild->GetSize().x, pChild->GetBestSize().x) << pChild->GetLabel().utf8_string();
+            }
+        }
+        saveScreenGrab(&dlg, "about_dialog");
+        simulateClick(dlg.FindWindow(wxID_OK));
+    });
+    EXPECT_EQ(nResult, wxID_OK);
+}
+
+TEST_F(CDialogTest, AboutOpensWithoutItsIcon)
+{
+    CTestTempDir emptyAppDir;
+    CDataManager dm(m_tmpDir.path());
+    ASSERT_TRUE(dm.initialize(emptyAppDir.path()));
+    CLogRecorder log;
+    CAboutDlg dialog(&dm, NULL);
+    ASSERT_TRUE(dialog.initialize(NULL));
+    EXPECT_FALSE(dialog.hasIcon());
+    EXPECT_TRUE(log.messages().empty());
+    EXPECT_EQ(runModal(dialog, [](wxDialog& dlg) { clickButton(dlg.FindWindow(wxID_OK)); }), wxID_OK);
+}
+
+}  // namespace

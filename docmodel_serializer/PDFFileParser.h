@@ -1,0 +1,99 @@
+// PDF import through the PDF tools of the tools folder ("Xpdf_tools"):
+// the page tool "pdftoxml" (tools/pdfpagetool) reports the document's
+// properties through poppler's pdfinfo and writes one page file per PDF
+// page through poppler's pdftotext; each page file is then read by a
+// CXpdfPagesXMLParser, one PDF page to one page of the document.
+//
+// The tools folder lies beside the program (<program folder>/Xpdf_tools,
+// as in the build tree) or, in an installed tree, at
+// <program folder>/../lib/quorvel6/Xpdf_tools. The page files go to the
+// private output folder <working folder>/Xpdf_output (0700), which is
+// emptied before the import and when the parser is deleted.
+//
+// The tools are started through the process runner (an argument vector,
+// no shell, standard input /dev/null, no inherited descriptor, a time
+// limit), with the PDF's absolute path. The page tool converts many pages
+// per run.
+//
+// Runs on the user-interface thread and blocks it while the tools work.
+#pragma once
+
+#include <wx/filename.h>
+#include <wx/string.h>
+
+#include "docmodel_serializer/DataManagerSerializerBase.h"
+#include "docmodel_serializer/XpdfInfo.h"
+#include "serializer/ParserBase.h"
+
+class CDataManager;
+
+class CPDFFileParser : public CFileParser, public CDataManagerSerializerBase {
+public:
+    static constexpr const char* kPDFExtension = "pdf";
+
+    CPDFFileParser(CDataManager* pDataManager, const wxString& strPath)
+        : CFileParser(strPath), CDataManagerSerializerBase(pDataManager)
+    {
+    }
+
+    bool doLoad() override = 0;
+    // Names the document after the PDF with the extension "pdf". PDF
+    // documents keep their own pages: no virtual pages.
+    bool doPostLoad() override;
+};
+
+class CXpdfFileParser : public CPDFFileParser {
+public:
+    static constexpr const char* kRootDirName = "Xpdf_tools";
+    static constexpr const char* kXpdfOutputDirName = "Xpdf_output";
+    static constexpr const char* kPageToolName = "pdftoxml";
+    // Where an installed tree keeps the tools folder, from the program's folder.
+    static constexpr const char* kInstalledToolsSubPath = "../lib/quorvel6";
+    static constexpr const char* kPageFileFormat = "page_%u.xml";
+    // Pages converted by one run of the page tool.
+    static constexpr wxUint32 kPagesPerToolRun = 1000;
+    static constexpr int kInfoTimeoutMs = 90 * 1000;
+    // A run of the page tool gets this plus the per-page time of each of
+    // its pages.
+    static constexpr int kPagesBaseTimeoutMs = 90 * 1000;
+    static constexpr int kPagesPerPageTimeoutMs = 3 * 1000;
+
+    static constexpr const char* kInfoFailedMessage = "ERROR: 1: Xpdf utility failed.";
+    static constexpr const char* kPagesFailedMessage = "ERROR: 2: Xpdf utility failed.";
+
+    CXpdfFileParser(CDataManager* pDataManager, const wxString& strPath);
+    // Empties the output folder.
+    ~CXpdfFileParser() override;
+
+    void zeroInit();
+
+    // Opens and closes the file (the tools read it), finds the folders,
+    // creates the output folder (0700) and empties it.
+    bool doPreLoad() override;
+    // Info, pages, then the page files; a failing tool is reported.
+    bool doLoad() override;
+
+    // The tools folder for a program folder: the first of the build-tree
+    // and installed-tree places that holds the page tool, else the
+    // build-tree place.
+    static wxFileName findToolsDir(const wxString& strAppPath);
+
+    const CXpdfInfo& getInfo() const { return m_info; }
+    const wxFileName& getToolsDir() const { return m_toolsDir; }
+    const wxFileName& getOutputDir() const { return m_outputDir; }
+    wxString getPageFilePath(wxUint32 uiPage) const;
+
+    bool runXpdfInfoUtility();
+    bool runXpdfToXmlUtility();
+    bool parsePageFiles();
+    // Deletes the files of the output folder; true.
+    bool emptyOutputRootDir();
+
+private:
+    wxString getPageToolPath() const;
+    wxString getPdfPath() const;
+
+    wxFileName m_toolsDir;
+    wxFileName m_outputDir;
+    CXpdfInfo m_info;
+};

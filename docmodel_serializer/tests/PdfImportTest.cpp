@@ -1,0 +1,449 @@
+// PDF import: the info lines, the page tool (on poppler's real output and
+// on hostile XHTML), and whole imports of PDFs made with groff (see
+// fixtures/make_fixtures.sh), through the tools folder of the build tree.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <wx/dir.h>
+#include <wx/filefn.h>
+#include <wx/filename.h>
+#include <wx/log.h>
+#include <wx/tokenzr.h>
+
+#include "ImportTestSupport.h"
+#include "MessageRecorder.h"
+#include "docmodel_serializer/PDFFileParser.h"
+#include "docmodel_serializer/XpdfInfo.h"
+#include "pdfpagetool/PdfPageTool.h"
+#include "pdfpagetool/TextPdfWriter.h"
+
+namespace {
+
+wxString fixturePdf(const char* pszName)
+{
+    return testSourcePath(wxString("docmodel_serializer/tests/fixtures/pdf/") + pszName);
+}
+
+int fileMode(const wxString& strPath)
+{
+    struct stat st;
+    return ::lstat(strPath.fn_str(), &st) == 0 ? static_cast<int>(st.st_mode & 0777) : -1;
+}
+
+size_t filesIn(const wxString& strDir)
+{
+    wxArrayString arrFiles;
+    if (wxDir::Exists(strDir))
+        wxDir::GetAllFiles(strDir, &arrFiles, wxEmptyString, wxDIR_FILES | wxDIR_HIDDEN);
+    return arrFiles.GetCount();
+}
+
+wxArrayString lines(std::initializer_list<const char*> list)
+{
+    wxArrayString arr;
+    for (const char* psz : list)
+        arr.Add(wxString::FromUTF8(psz));
+    return arr;
+}
+
+}  // namespace
+
+// ---- Info lines -------------------------------------------------------------
+
+TEST(XpdfInfoParser, ReadsTheFieldsOfTheTable)
+{
+    CXpdfInfo info;
+    CXpdfInfoParser parser(lines({"Title:           Annual Report: 2024", "Subject:  Money ", "Author: Pat",
+                                  "Creator: groff", "Tagged:          yes", "Pages:           12",
+                                  "Encrypted:       no", "File size:       11876 bytes", "PDF version:     1.4", ""}),
+                           &info);
+    ASSERT_TRUE(parser.load());
+    EXPECT_EQ(info.m_strTitle, "Annual Report: 2024");
+    EXPECT_EQ(info.m_strSubject, "Money");
+    EXPECT_EQ(info.m_strAuthor, "Pat");
+    EXPECT_EQ(info.m_uiPageCount, 12u);
+    EXPECT_TRUE(info.m_bTagged);
+    EXPECT_FALSE(info.m_bEncrypted);
+    EXPECT_EQ(info.m_uiFileSize, 11876u);
+    EXPECT_EQ(info.m_strPDFVersion, "1.4");
+}
+
+TEST(XpdfInfoParser, LinesAndValuesAsThePatternReadsThem)
+{
+    struct Case {
+        const char* pszLine;
+        bool bParses;
+        const char* pszKey;
+        const char* pszValue;
+    };
+    const Case cases[] = {
+        {"Pages: 3", true, "Pages", "3"},
+        {"Page size:       595 x 842 pts (A4)", true, "Page size", "595 x 842 pts (A4)"},
+        {"Title:  ", true, "Title", ""},          // the blanks give one back to the value
+        {"Title: costs $5 each", true, "Title", "costs"},  // the value ends before '$'
+        {"Title:", false, "", ""},
+        {"Title:x", false, "", ""},               // no blank after the colon
+        {"a wrapped title line", false, "", ""},  // no colon
+        {"Key-with-dash: 1", false, "", ""},
+        {": value", false, "", ""},
+    };
+    for (const Case& c : cases) {
+        wxString strKey;
+        wxString strValue;
+        EXPECT_EQ(CXpdfInfoParser::parseLine(c.pszLine, strKey, strValue), c.bParses) << c.pszLine;
+        if (c.bParses) {
+            EXPECT_EQ(strKey, c.pszKey) << c.pszLine;
+            EXPECT_EQ(strValue, c.pszValue) << c.pszLine;
+        }
+    }
+}
+
+TEST(XpdfInfoParser, FlagsNumbersAndFailures)
+{
+    CXpdfInfo info;
+    // Only exactly "yes" is true; numbers saturate; no Pages line is 0.
+    CXpdfInfoParser parser(lines({"Encrypted: yes (print:yes copy:no)", "File size: 99999999999 bytes",
+                                  "Tagged: Yes"}),
+                           &info);
+    ASSERT_TRUE(parser.load());
+    EXPECT_FALSE(info.m_bEncrypted);
+    EXPECT_FALSE(info.m_bTagged);
+    EXPECT_EQ(info.m_uiFileSize, 0xFFFFFFFFu);
+    EXPECT_EQ(info.m_uiPageCount, 0u);
+
+    CXpdfInfoParser wrapped(lines({"Title: First line", "Second line", "Pages: 2"}), &info);
+    EXPECT_FALSE(wrapped.load());
+}
+
+// ---- The page tool ------------------------------------------------------------
+
+TEST(PdfPageTool, InfoLinesKeepTheKeyValueForm)
+{
+    const std::string strRaw =
+        "Title:           First line\nSecond line: with a colon\n\n"
+        "Subject:         \n"
+        "Author:          Pat\r\n"
+        "Pages:           99999\n"  // written into the title by a hostile producer
+        "Keywords:        a\tb\n"
+        "Pages:           2\n"
+        "PDF version:     1.7\n";
+    EXPECT_EQ(CPdfPageTool::normaliseInfo(strRaw),
+              "Title: First line Second line: with a colon\n"
+              "Author: Pat\n"
+              "Pages: 99999\n"
+              "Keywords: a b\n"
+              "Pages: 2\n"
+              "PDF version: 1.7\n");
+
+    // The reader keeps the last value of a key: the real page count.
+    CXpdfInfo info;
+    wxArrayString arrLines =
+        wxStringTokenize(wxString::FromUTF8(CPdfPageTool::normaliseInfo(strRaw)), "\n", wxTOKEN_RET_EMPTY_ALL);
+    CXpdfInfoParser parser(arrLines, &info);
+    ASSERT_TRUE(parser.load());
+    EXPECT_EQ(info.m_uiPageCount, 2u);
+    EXPECT_EQ(info.m_strTitle, "First line Second line: with a colon");
+}
+
+TEST(PdfPageTool, WritesOnePageFilePerPage)
+{
+    CTestTempDir dir;
+    const std::string strXhtml =
+        "<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Transitional//EN\" "
+        "\"http://www.w3.org/TR/xhtml1/DTD/xhtml1-transitional.dtd\">"
+        "<html xmlns=\"http://www.w3.org/1999/xhtml\"><head><title>T &amp; C</title></head><body><doc>"
+        "<page width=\"1\" height=\"1\"><flow><block><line><word>A&amp;B</word><word>&lt;c&gt;</word></line>"
+        "<line></line></block></flow></page>"
+        "<page width=\"1\" height=\"1\"></page></doc></body></html>";
+    unsigned int uiWritten = 0;
+    std::string strError;
+    ASSERT_TRUE(CPdfPageTool::convertBboxLayout(strXhtml, 7, dir.path().utf8_string(), uiWritten, strError))
+        << strError;
+    EXPECT_EQ(uiWritten, 2u);
+    EXPECT_EQ(readTestFile(dir.file("page_7.xml")),
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<pages><version>01.00</version><page number=\"7\">"
+              "<flow><block><line>A&amp;B &lt;c&gt;</line><line></line></block></flow></page></pages>\n");
+    EXPECT_EQ(fileMode(dir.file("page_8.xml")), 0600);
+}
+
+TEST(PdfPageTool, RefusesHostileLayoutOutput)
+{
+    struct Case {
+        const char* pszWhat;
+        std::string strXhtml;
+    };
+    std::string strDeep = "<doc><page>";
+    for (int i = 0; i < 200; ++i)
+        strDeep += "<x>";
+    const Case cases[] = {
+        {"external entity",
+         "<!DOCTYPE doc [<!ENTITY e SYSTEM \"file:///etc/passwd\">]><doc><page><flow><block><line><word>&e;</word>"
+         "</line></block></flow></page></doc>"},
+        {"internal entity",
+         "<!DOCTYPE doc [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;\">]><doc><page><flow><block><line>"
+         "<word>&b;</word></line></block></flow></page></doc>"},
+        {"deep nesting", strDeep},
+        {"malformed", "<doc><page><flow></page></doc>"},
+    };
+    for (const Case& c : cases) {
+        CTestTempDir dir;
+        unsigned int uiWritten = 0;
+        std::string strError;
+        EXPECT_FALSE(CPdfPageTool::convertBboxLayout(c.strXhtml, 1, dir.path().utf8_string(), uiWritten, strError))
+            << c.pszWhat;
+        EXPECT_FALSE(strError.empty()) << c.pszWhat;
+        EXPECT_EQ(uiWritten, 0u) << c.pszWhat;
+        EXPECT_EQ(filesIn(dir.path()), 0u) << c.pszWhat;
+    }
+}
+
+TEST(PdfPageTool, CommandLineIsChecked)
+{
+    std::string strOut;
+    std::string strErr;
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {},
+             {"--info"},
+             {"--pages", "-f", "2", "-l", "1", "x.pdf", "/tmp"},
+             {"--pages", "-f", "0", "-l", "1", "x.pdf", "/tmp"},
+             {"--pages", "-f", "1", "-l", "1x", "x.pdf", "/tmp"},
+             {"--pages", "-f", "1", "-l", "1", "x.pdf", ""},
+         })
+        EXPECT_EQ(CPdfPageTool::run(args, strOut, strErr), CPdfPageTool::kExitUsage);
+}
+
+// ---- Whole imports -----------------------------------------------------------
+
+class CPdfImportTest : public CImportTest {
+protected:
+    void SetUp() override { ASSERT_TRUE(m_dm.initialize(QV_APP_DIR)); }
+
+    bool import(const wxString& strPath)
+    {
+        CXpdfFileParser parser(&m_dm, strPath);
+        return parser.load();
+    }
+
+    wxString outputDir() const { return m_dm.getTmpDirPath() + CXpdfFileParser::kXpdfOutputDirName; }
+
+    // A stand-in page tool (a shell script) in a tools folder of its own;
+    // gives the program folder to hand to the data manager.
+    wxString fakeToolsApp(const std::string& strScript)
+    {
+        wxLogNull noLog;  // the folders may be there from an earlier case
+        const wxString strApp = m_filesDir.file("fakeapp");
+        wxMkdir(strApp, 0700);
+        wxMkdir(strApp + "/" + CXpdfFileParser::kRootDirName, 0700);
+        const wxString strTool = strApp + "/" + CXpdfFileParser::kRootDirName + "/" + CXpdfFileParser::kPageToolName;
+        EXPECT_TRUE(writeTestFile(strTool, "#!/bin/sh\n" + strScript));
+        ::chmod(strTool.fn_str(), 0700);
+        return strApp;
+    }
+
+    CMessageRecorder m_messages;
+};
+
+TEST_F(CPdfImportTest, OnePageBecomesParagraphsWithHyphenatedWordsJoined)
+{
+    ASSERT_TRUE(import(fixturePdf("one_page.pdf")));
+    EXPECT_EQ(rendered(),
+              "{page1}A Test Title\n\n"
+              "The quick brown fox jumps over the lazy dog. Extraordinarily long words such as "
+              "internationalization and characterization make hyphenation happen at line ends quite often in "
+              "justified paragraphs of typeset text.\n\n"
+              "Second paragraph with more text that continues for a while so that several lines are needed for the "
+              "paragraph to be finished properly.\n\n{/page1}");
+    EXPECT_EQ(m_dm.getFileName().GetFullPath(), fixturePdf("one_page.pdf"));
+    EXPECT_TRUE(m_messages.empty());
+}
+
+TEST_F(CPdfImportTest, EachPdfPageIsOnePageAndThePageFilesGoWithTheParser)
+{
+    {
+        CXpdfFileParser parser(&m_dm, fixturePdf("three_pages.pdf"));
+        ASSERT_TRUE(parser.load());
+        EXPECT_EQ(parser.getInfo().m_uiPageCount, 3u);
+        for (unsigned int uiPage = 1; uiPage <= 3; ++uiPage) {
+            EXPECT_TRUE(testFileExists(parser.getPageFilePath(uiPage)));
+            EXPECT_EQ(fileMode(parser.getPageFilePath(uiPage)), 0600);
+        }
+        EXPECT_EQ(filesIn(outputDir()), 3u);
+        EXPECT_EQ(fileMode(outputDir()), 0700);
+    }
+    EXPECT_EQ(filesIn(outputDir()), 0u);
+    EXPECT_EQ(renderedText(), "Alpha page text stands alone on the first page.\n\n"
+                              "Bravo page text stands alone on the second page.\n\n"
+                              "Charlie page text stands alone on the third page.\n\n");
+    EXPECT_EQ(m_dm.getPageManager()->getNumPages(), 3u);
+}
+
+TEST_F(CPdfImportTest, TwoColumnsReadInOrderWithLineEndHyphensRejoined)
+{
+    ASSERT_TRUE(import(fixturePdf("two_columns.pdf")));
+    std::vector<wxString> expected;
+    for (int i = 1; i <= 120; ++i) {
+        for (const wxString& strWord : {wxString("Column"), wxString("text"), wxString("sentence"),
+                                        wxString("number"), wxString::Format("%d", i), wxString("runs"),
+                                        wxString("on.")})
+            expected.push_back(strWord);
+    }
+    EXPECT_EQ(words(), expected);
+}
+
+TEST_F(CPdfImportTest, AWordHyphenatedAtThePagesEndKeepsItsHyphen)
+{
+    ASSERT_TRUE(import(fixturePdf("page_end_hyphen.pdf")));
+    EXPECT_EQ(rendered(), "{page1}The last line of this page ends with a word broken by a hyphen: inter-\n\n{/page1}"
+                          "{page2}national trade goes on at the top of the next page.\n\n{/page2}");
+}
+
+TEST_F(CPdfImportTest, ALongDocumentIsConvertedInRangesAndReadInOrder)
+{
+    // Long enough for the page tool to convert it as several ranges.
+    const wxString strPdf = m_filesDir.file("long.pdf");
+    ASSERT_TRUE(writeTextPdf(strPdf.utf8_string(), 60));
+    ASSERT_TRUE(import(strPdf));
+    EXPECT_EQ(m_dm.getPageManager()->getNumPages(), 60u);
+    std::vector<wxString> pageWords;
+    for (const wxString& strWord : words()) {
+        if (strWord.StartsWith("page"))
+            pageWords.push_back(strWord);
+    }
+    std::vector<wxString> expected;
+    for (int nPage = 1; nPage <= 60; ++nPage)
+        expected.push_back(wxString::Format("page%d", nPage));
+    EXPECT_EQ(pageWords, expected);
+}
+
+TEST_F(CPdfImportTest, ATitleOfTwoLinesDoesNotFailTheImport)
+{
+    CXpdfFileParser parser(&m_dm, fixturePdf("multiline_title.pdf"));
+    ASSERT_TRUE(parser.load());
+    EXPECT_EQ(parser.getInfo().m_strTitle, "First line Second line");
+    EXPECT_EQ(parser.getInfo().m_strAuthor, "Pat Writer");
+    EXPECT_EQ(renderedText(), "Body text under a two line title.\n\n");
+}
+
+TEST_F(CPdfImportTest, NamesThatLookLikeOptionsOrShellAreJustNames)
+{
+    const wxString strName = wxString::FromUTF8("-opw $(id) 'x' caf\xc3\xa9.pdf");
+    const wxString strCopy = m_filesDir.file(strName);
+    ASSERT_TRUE(wxCopyFile(fixturePdf("three_pages.pdf"), strCopy));
+    // A relative name that starts with '-' too.
+    const wxString strOldDir = wxGetCwd();
+    ASSERT_TRUE(wxSetWorkingDirectory(m_filesDir.path()));
+    const bool bImported = import(strName);
+    wxSetWorkingDirectory(strOldDir);
+    ASSERT_TRUE(bImported);
+    EXPECT_EQ(m_dm.getPageManager()->getNumPages(), 3u);
+}
+
+TEST_F(CPdfImportTest, FailuresAreReportedWithTheirMessages)
+{
+    // Not a PDF: the info tool fails.
+    const wxString strText = writeFile("notes.pdf", "just text\n");
+    EXPECT_FALSE(import(strText));
+    ASSERT_EQ(m_messages.messages().size(), 1u);
+    EXPECT_EQ(m_messages.lastText(), CXpdfFileParser::kInfoFailedMessage);
+    EXPECT_EQ(m_messages.messages()[0].m_lStyle, wxOK | wxCENTRE);
+
+    // A missing PDF fails before any tool runs (the stream does not open).
+    EXPECT_FALSE(import(m_filesDir.file("missing.pdf")));
+    EXPECT_FALSE(m_dm.doesDataExist());
+}
+
+TEST_F(CPdfImportTest, StandInToolsShowEachFailurePath)
+{
+    const wxString strPdf = writeFile("doc.pdf", "%PDF-1.4\n");
+    const wxString strLog = m_filesDir.file("calls.log");
+    struct Case {
+        const char* pszWhat;
+        std::string strScript;
+        bool bLoads;
+        std::vector<wxString> messages;
+        const char* pszCalls;
+    };
+    const std::string strLogArg = "echo \"$1\" >> '" + strLog.utf8_string() + "'\n";
+    const Case cases[] = {
+        {"no Pages line: nothing to convert, empty document",
+         strLogArg + "echo 'Title: Empty'\n", true, {}, "--info\n"},
+        {"a line without a colon", strLogArg + "echo 'Title: a'; echo 'wrapped'\n", false,
+         {CXpdfFileParser::kInfoFailedMessage}, "--info\n"},
+        {"the info run fails", strLogArg + "exit 1\n", false, {CXpdfFileParser::kInfoFailedMessage}, "--info\n"},
+        {"the page run fails", strLogArg + "[ \"$1\" = --info ] && echo 'Pages: 2' && exit 0\nexit 4\n", false,
+         {CXpdfFileParser::kPagesFailedMessage}, "--info\n--pages\n"},
+        {"a page file that does not load",
+         strLogArg + "[ \"$1\" = --info ] && echo 'Pages: 1' && exit 0\necho '<pages><page>' > \"$7/page_1.xml\"\n",
+         false, {}, "--info\n--pages\n"},
+    };
+    for (const Case& c : cases) {
+        CTestTempDir tmpDir;
+        CDataManager dm(tmpDir.path());
+        ASSERT_TRUE(dm.initialize(fakeToolsApp(c.strScript)));
+        if (testFileExists(strLog))
+            wxRemoveFile(strLog);
+        CMessageRecorder messages;
+        {
+            CXpdfFileParser parser(&dm, strPdf);
+            EXPECT_EQ(parser.load(), c.bLoads) << c.pszWhat;
+        }
+        std::vector<wxString> shown;
+        for (const CUserMessage& m : messages.messages())
+            shown.push_back(m.m_strText);
+        EXPECT_EQ(shown, c.messages) << c.pszWhat;
+        EXPECT_EQ(readTestFile(strLog), c.pszCalls) << c.pszWhat;
+        EXPECT_EQ(dm.getDataSize(), 0u) << c.pszWhat;
+    }
+}
+
+TEST_F(CPdfImportTest, APageToolThatCannotBeStartedIsNamed)
+{
+    // The tool removes itself during the info run.
+    const wxString strApp = fakeToolsApp("rm -- \"$0\"\necho 'Pages: 1'\n");
+    CTestTempDir tmpDir;
+    CDataManager dm(tmpDir.path());
+    ASSERT_TRUE(dm.initialize(strApp));
+    CXpdfFileParser parser(&dm, fixturePdf("one_page.pdf"));
+    EXPECT_FALSE(parser.load());
+    const wxString strTool = strApp + "/" + CXpdfFileParser::kRootDirName + "/" + CXpdfFileParser::kPageToolName;
+    ASSERT_EQ(m_messages.messages().size(), 2u);
+    EXPECT_EQ(m_messages.messages()[0].m_strText, "Failed to parse PDF file \n'" + strTool + "'");
+    EXPECT_EQ(m_messages.messages()[1].m_strText, CXpdfFileParser::kPagesFailedMessage);
+}
+
+TEST_F(CPdfImportTest, TheOutputFolderMustBeAPrivateFolderOfOurs)
+{
+    // A link in its place is refused, and nothing is written through it.
+    CTestTempDir elsewhere;
+    ASSERT_EQ(::symlink(elsewhere.path().fn_str(), outputDir().fn_str()), 0);
+    EXPECT_FALSE(import(fixturePdf("one_page.pdf")));
+    ASSERT_EQ(m_messages.messages().size(), 1u);
+    EXPECT_EQ(m_messages.lastText(), "ERROR: Failed to create temporary output directory: " + outputDir());
+    EXPECT_EQ(filesIn(elsewhere.path()), 0u);
+
+    // An existing folder with wider permissions is made private again.
+    ASSERT_EQ(::unlink(outputDir().fn_str()), 0);
+    ASSERT_TRUE(wxMkdir(outputDir(), 0755));
+    ::chmod(outputDir().fn_str(), 0755);
+    EXPECT_TRUE(import(fixturePdf("one_page.pdf")));
+    EXPECT_EQ(fileMode(outputDir()), 0700);
+}
+
+TEST(XpdfFileParser, FindsTheToolsFolderInTheBuildAndTheInstalledTree)
+{
+    CTestTempDir root;
+    const wxString strBin = root.file("bin");
+    ASSERT_TRUE(wxFileName::Mkdir(strBin, 0700, wxPATH_MKDIR_FULL));
+    // Neither holds the tool: the build-tree place is named.
+    EXPECT_EQ(CXpdfFileParser::findToolsDir(strBin).GetPath(), strBin + "/Xpdf_tools");
+
+    const wxString strInstalled = root.file("lib/quorvel6/Xpdf_tools");
+    ASSERT_TRUE(wxFileName::Mkdir(strInstalled, 0700, wxPATH_MKDIR_FULL));
+    ASSERT_TRUE(writeTestFile(strInstalled + "/pdftoxml", "#!/bin/sh\n"));
+    ::chmod((strInstalled + "/pdftoxml").fn_str(), 0700);
+    EXPECT_EQ(CXpdfFileParser::findToolsDir(strBin).GetPath(), strInstalled);
+
+    EXPECT_EQ(CXpdfFileParser::findToolsDir(QV_APP_DIR).GetPath(), wxString(QV_APP_DIR) + "/Xpdf_tools");
+}

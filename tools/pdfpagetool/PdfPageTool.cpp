@@ -1,0 +1,446 @@
+#include "pdfpagetool/PdfPageTool.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sched.h>
+#include <fstream>
+#include <functional>
+#include <thread>
+#include <unistd.h>
+
+#include <expat.h>
+
+#include "velmodata/ProcessRunner.h"
+
+namespace {
+
+// Paths and numbers reach the runner as text in the file-name encoding,
+// which it turns back into the same bytes.
+wxString arg(const std::string& str) { return wxString(str.c_str(), *wxConvFileName); }
+
+// The properties pdfinfo prints, in its order. A line that starts with
+// one of them and a colon starts a property; any other line continues the
+// value before it.
+const char* const kInfoKeys[] = {
+    "Title", "Subject", "Keywords", "Author", "Creator", "Producer", "CreationDate", "ModDate",
+    "Custom Metadata", "Metadata Stream", "Tagged", "UserProperties", "Suspects", "Form",
+    "JavaScript", "Pages", "Encrypted", "Page size", "Page rot", "File size", "Optimized", "PDF version",
+};
+
+bool isBlank(char ch) { return ch == ' ' || ch == '\t' || ch == '\r' || ch == '\v' || ch == '\f'; }
+
+std::string trimmed(const std::string& str)
+{
+    size_t nStart = 0;
+    size_t nEnd = str.size();
+    while (nStart < nEnd && isBlank(str[nStart]))
+        ++nStart;
+    while (nEnd > nStart && isBlank(str[nEnd - 1]))
+        --nEnd;
+    return str.substr(nStart, nEnd - nStart);
+}
+
+// The length of the key and its colon when the line starts with a known
+// property; 0 otherwise.
+size_t knownKeyPrefix(const std::string& strLine)
+{
+    for (const char* pszKey : kInfoKeys) {
+        const size_t nKey = std::strlen(pszKey);
+        if (strLine.size() > nKey && strLine.compare(0, nKey, pszKey) == 0 && strLine[nKey] == ':')
+            return nKey + 1;
+    }
+    return 0;
+}
+
+// Control characters would end or break a line of the info output.
+std::string withoutControls(const std::string& str)
+{
+    std::string out(str);
+    for (char& ch : out) {
+        if (static_cast<unsigned char>(ch) < 0x20 || ch == 0x7f)
+            ch = ' ';
+    }
+    return out;
+}
+
+void appendEscaped(std::string& strOut, const std::string& strText)
+{
+    for (char ch : strText) {
+        switch (ch) {
+            case '&': strOut += "&amp;"; break;
+            case '<': strOut += "&lt;"; break;
+            case '>': strOut += "&gt;"; break;
+            default:
+                // Expat hands out only characters XML allows; tabs and
+                // line ends inside a word become blanks.
+                strOut += static_cast<unsigned char>(ch) < 0x20 ? ' ' : ch;
+        }
+    }
+}
+
+bool writePrivateFile(const std::string& strPath, const std::string& strBytes)
+{
+    const int nFd = ::open(strPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (nFd < 0)
+        return false;
+    size_t nDone = 0;
+    while (nDone < strBytes.size()) {
+        const ssize_t n = ::write(nFd, strBytes.data() + nDone, strBytes.size() - nDone);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            ::close(nFd);
+            return false;
+        }
+        nDone += static_cast<size_t>(n);
+    }
+    return ::close(nFd) == 0;
+}
+
+// Turns poppler's XHTML into page files as it streams by.
+class CBboxConverter {
+public:
+    CBboxConverter(unsigned int uiFirstPage, const std::string& strOutputDir)
+        : m_parser(XML_ParserCreate("UTF-8")), m_uiNextPage(uiFirstPage), m_strOutputDir(strOutputDir)
+    {
+        if (!m_parser)
+            return;
+        XML_SetUserData(m_parser, this);
+        XML_SetElementHandler(m_parser, &CBboxConverter::onStart, &CBboxConverter::onEnd);
+        XML_SetCharacterDataHandler(m_parser, &CBboxConverter::onText);
+        // Nothing outside the document is ever read, and poppler declares
+        // no entity: any declaration is refused (no entity expansion).
+        XML_SetParamEntityParsing(m_parser, XML_PARAM_ENTITY_PARSING_NEVER);
+        XML_SetExternalEntityRefHandler(m_parser, &CBboxConverter::onExternalEntity);
+        XML_SetEntityDeclHandler(m_parser, &CBboxConverter::onEntityDecl);
+    }
+    ~CBboxConverter()
+    {
+        if (m_parser)
+            XML_ParserFree(m_parser);
+    }
+    CBboxConverter(const CBboxConverter&) = delete;
+    CBboxConverter& operator=(const CBboxConverter&) = delete;
+
+    bool feed(const char* pData, size_t nLength, bool bFinal)
+    {
+        if (!m_parser) {
+            m_strError = "out of memory";
+            return false;
+        }
+        if (XML_Parse(m_parser, pData, static_cast<int>(nLength), bFinal ? 1 : 0) == XML_STATUS_OK)
+            return true;
+        if (m_strError.empty()) {
+            m_strError = "the layout output is not well-formed XML at line " +
+                         std::to_string(XML_GetCurrentLineNumber(m_parser)) + ": " +
+                         XML_ErrorString(XML_GetErrorCode(m_parser));
+        }
+        return false;
+    }
+
+    unsigned int pagesWritten() const { return m_uiPagesWritten; }
+    const std::string& error() const { return m_strError; }
+
+private:
+    void fail(const std::string& strError)
+    {
+        if (m_strError.empty())
+            m_strError = strError;
+        XML_StopParser(m_parser, XML_FALSE);
+    }
+
+    void start(const char* pszName)
+    {
+        if (++m_nDepth > CPdfPageTool::kMaxDepth) {
+            fail("the layout output is nested too deeply");
+            return;
+        }
+        const std::string strName(pszName);
+        if (strName == "page") {
+            m_bInPage = true;
+            m_strPage.clear();
+        } else if (!m_bInPage) {
+            return;
+        } else if (strName == "flow" || strName == "block") {
+            m_strPage += "<" + strName + ">";
+        } else if (strName == "line") {
+            m_bInLine = true;
+            m_strLine.clear();
+        } else if (strName == "word" && m_bInLine) {
+            m_bInWord = true;
+            m_strWord.clear();
+        }
+    }
+
+    void end(const char* pszName)
+    {
+        --m_nDepth;
+        const std::string strName(pszName);
+        if (!m_bInPage)
+            return;
+        if (strName == "word" && m_bInWord) {
+            m_bInWord = false;
+            if (m_strWord.empty())
+                return;
+            if (!m_strLine.empty())
+                m_strLine += ' ';
+            appendEscaped(m_strLine, m_strWord);
+        } else if (strName == "line" && m_bInLine) {
+            m_bInLine = false;
+            m_strPage += "<line>" + m_strLine + "</line>";
+        } else if (strName == "flow" || strName == "block") {
+            m_strPage += "</" + strName + ">";
+        } else if (strName == "page") {
+            m_bInPage = false;
+            writePage();
+        }
+    }
+
+    void writePage()
+    {
+        char szName[64];
+        std::snprintf(szName, sizeof szName, CPdfPageTool::kPageFileFormat, m_uiNextPage);
+        std::string strXml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<pages><version>";
+        strXml += CPdfPageTool::kPagesVersion;
+        strXml += "</version><page number=\"" + std::to_string(m_uiNextPage) + "\">";
+        strXml += m_strPage;
+        strXml += "</page></pages>\n";
+        if (!writePrivateFile(m_strOutputDir + "/" + szName, strXml)) {
+            fail(std::string("cannot write ") + szName + ": " + std::strerror(errno));
+            return;
+        }
+        ++m_uiPagesWritten;
+        if (m_uiNextPage == UINT_MAX) {
+            fail("too many pages");
+            return;
+        }
+        ++m_uiNextPage;
+    }
+
+    static void XMLCALL onStart(void* pUser, const XML_Char* pszName, const XML_Char**)
+    {
+        static_cast<CBboxConverter*>(pUser)->start(pszName);
+    }
+    static void XMLCALL onEnd(void* pUser, const XML_Char* pszName)
+    {
+        static_cast<CBboxConverter*>(pUser)->end(pszName);
+    }
+    static void XMLCALL onText(void* pUser, const XML_Char* pText, int nLength)
+    {
+        auto* pSelf = static_cast<CBboxConverter*>(pUser);
+        if (pSelf->m_bInWord)
+            pSelf->m_strWord.append(pText, static_cast<size_t>(nLength));
+    }
+    static int XMLCALL onExternalEntity(XML_Parser, const XML_Char*, const XML_Char*, const XML_Char*,
+                                        const XML_Char*)
+    {
+        return XML_STATUS_ERROR;
+    }
+    static void XMLCALL onEntityDecl(void* pUser, const XML_Char*, int, const XML_Char*, int, const XML_Char*,
+                                     const XML_Char*, const XML_Char*, const XML_Char*)
+    {
+        static_cast<CBboxConverter*>(pUser)->fail("the layout output declares an entity");
+    }
+
+    XML_Parser m_parser;
+    unsigned int m_uiNextPage;
+    unsigned int m_uiPagesWritten = 0;
+    std::string m_strOutputDir;
+    std::string m_strError;
+    int m_nDepth = 0;
+    bool m_bInPage = false;
+    bool m_bInLine = false;
+    bool m_bInWord = false;
+    std::string m_strPage;
+    std::string m_strLine;
+    std::string m_strWord;
+};
+
+// A page number of the command line: decimal digits only, at least 1.
+bool parsePageNumber(const std::string& str, unsigned int& uiPage)
+{
+    if (str.empty() || str.size() > 9 || str.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    const unsigned long ul = std::stoul(str);
+    if (ul == 0)
+        return false;
+    uiPage = static_cast<unsigned int>(ul);
+    return true;
+}
+
+// A path that begins with '-' would be taken as an option by the tools.
+std::string asOperand(const std::string& strPath)
+{
+    return !strPath.empty() && strPath[0] == '-' ? "./" + strPath : strPath;
+}
+
+int runInfo(const std::string& strPdf, std::string& strOut, std::string& strErr)
+{
+    const CProcessResult result = CProcessRunner::run({"pdfinfo", "-enc", "UTF-8", arg(asOperand(strPdf))},
+                                                      CPdfPageTool::kInfoTimeoutMs, 1024 * 1024, false);
+    if (!result.succeeded()) {
+        strErr = result.m_bStarted ? "pdfinfo failed\n" : "pdfinfo cannot be run\n";
+        return CPdfPageTool::kExitToolFailed;
+    }
+    strOut = CPdfPageTool::normaliseInfo(result.m_strOutput);
+    return CPdfPageTool::kExitOk;
+}
+
+// One range of pages: pdftotext into a layout file, then its page files.
+struct CPageRange {
+    unsigned int m_uiFirst = 0;
+    unsigned int m_uiLast = 0;
+    int m_nStatus = CPdfPageTool::kExitOk;
+    std::string m_strError;
+};
+
+void convertRange(CPageRange& range, const std::string& strPdf, const std::string& strDir)
+{
+    const std::string strLayoutFile = strDir + "/.layout_" + std::to_string(range.m_uiFirst) + "_" +
+                                      std::to_string(range.m_uiLast) + ".xhtml";
+    const unsigned int uiCount = range.m_uiLast - range.m_uiFirst + 1;
+    const long long llTimeout = CPdfPageTool::kPagesBaseTimeoutMs +
+                                static_cast<long long>(uiCount) * CPdfPageTool::kPagesPerPageTimeoutMs;
+    const CProcessResult result = CProcessRunner::run(
+        {"pdftotext", "-q", "-f", arg(std::to_string(range.m_uiFirst)), "-l", arg(std::to_string(range.m_uiLast)),
+         "-enc", "UTF-8", "-bbox-layout", arg(asOperand(strPdf)), arg(asOperand(strLayoutFile))},
+        static_cast<int>(std::min<long long>(llTimeout, INT_MAX)), 64 * 1024, false);
+    if (!result.succeeded()) {
+        ::unlink(strLayoutFile.c_str());
+        range.m_strError = result.m_bStarted ? "pdftotext failed\n" : "pdftotext cannot be run\n";
+        range.m_nStatus = CPdfPageTool::kExitToolFailed;
+        return;
+    }
+
+    std::ifstream in(strLayoutFile, std::ios::binary);
+    CBboxConverter converter(range.m_uiFirst, strDir);
+    bool bOk = static_cast<bool>(in);
+    std::vector<char> buffer(256 * 1024);
+    while (bOk) {
+        in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+        const size_t nRead = static_cast<size_t>(in.gcount());
+        const bool bFinal = !in;
+        bOk = converter.feed(buffer.data(), nRead, bFinal);
+        if (bFinal)
+            break;
+    }
+    if (in.bad())
+        bOk = false;
+    in.close();
+    ::unlink(strLayoutFile.c_str());
+    if (!bOk) {
+        range.m_strError =
+            (converter.error().empty() ? std::string("the layout output cannot be read") : converter.error()) + "\n";
+        range.m_nStatus = CPdfPageTool::kExitBadOutput;
+    } else if (converter.pagesWritten() < uiCount) {
+        range.m_strError = "only " + std::to_string(converter.pagesWritten()) + " of " + std::to_string(uiCount) +
+                           " pages of " + std::to_string(range.m_uiFirst) + " to " + std::to_string(range.m_uiLast) +
+                           " came out\n";
+        range.m_nStatus = CPdfPageTool::kExitMissingPages;
+    }
+}
+
+// The cores this process may run on (its affinity, as taskset or a
+// container sets it), at least 1.
+unsigned int usableCores()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (::sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
+        return static_cast<unsigned int>(CPU_COUNT(&set));
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
+// pdftotext works a page at a time on one core: a long range is cut into
+// a few ranges converted side by side.
+int runPages(unsigned int uiFirst, unsigned int uiLast, const std::string& strPdf, const std::string& strDir,
+             std::string& strErr)
+{
+    const unsigned int uiCount = uiLast - uiFirst + 1;
+    const unsigned int uiCores = usableCores();
+    const unsigned int uiRanges =
+        std::max(1u, std::min({uiCores, CPdfPageTool::kMaxParallelRanges, uiCount / CPdfPageTool::kMinPagesPerRange}));
+    std::vector<CPageRange> ranges(uiRanges);
+    unsigned int uiNext = uiFirst;
+    for (unsigned int ui = 0; ui < uiRanges; ++ui) {
+        const unsigned int uiSize = uiCount / uiRanges + (ui < uiCount % uiRanges ? 1 : 0);
+        ranges[ui].m_uiFirst = uiNext;
+        ranges[ui].m_uiLast = uiNext + uiSize - 1;
+        uiNext += uiSize;
+    }
+    std::vector<std::thread> threads;
+    for (size_t n = 1; n < ranges.size(); ++n)
+        threads.emplace_back(convertRange, std::ref(ranges[n]), std::cref(strPdf), std::cref(strDir));
+    convertRange(ranges[0], strPdf, strDir);
+    for (std::thread& thread : threads)
+        thread.join();
+    for (const CPageRange& range : ranges) {
+        if (range.m_nStatus != CPdfPageTool::kExitOk) {
+            strErr = range.m_strError;
+            return range.m_nStatus;
+        }
+    }
+    return CPdfPageTool::kExitOk;
+}
+
+const char* const kUsage =
+    "usage: pdftoxml --info PDF\n"
+    "       pdftoxml --pages -f FIRST -l LAST PDF OUTPUT_FOLDER\n";
+
+}  // namespace
+
+std::string CPdfPageTool::normaliseInfo(const std::string& strRaw)
+{
+    std::vector<std::pair<std::string, std::string>> properties;
+    size_t nPos = 0;
+    while (nPos < strRaw.size()) {
+        size_t nEnd = strRaw.find('\n', nPos);
+        if (nEnd == std::string::npos)
+            nEnd = strRaw.size();
+        const std::string strLine = withoutControls(strRaw.substr(nPos, nEnd - nPos));
+        nPos = nEnd + 1;
+        const size_t nKey = knownKeyPrefix(strLine);
+        if (nKey > 0) {
+            properties.emplace_back(strLine.substr(0, nKey - 1), trimmed(strLine.substr(nKey)));
+        } else if (!properties.empty()) {
+            const std::string strMore = trimmed(strLine);
+            std::string& strValue = properties.back().second;
+            if (!strMore.empty())
+                strValue += strValue.empty() ? strMore : " " + strMore;
+        }
+    }
+    std::string strOut;
+    for (const auto& property : properties) {
+        if (!property.second.empty())
+            strOut += property.first + ": " + property.second + "\n";
+    }
+    return strOut;
+}
+
+bool CPdfPageTool::convertBboxLayout(const std::string& strXhtml, unsigned int uiFirstPage,
+                                     const std::string& strOutputDir, unsigned int& uiPagesWritten,
+                                     std::string& strError)
+{
+    CBboxConverter converter(uiFirstPage, strOutputDir);
+    const bool bOk = converter.feed(strXhtml.data(), strXhtml.size(), true);
+    uiPagesWritten = converter.pagesWritten();
+    strError = converter.error();
+    return bOk;
+}
+
+int CPdfPageTool::run(const std::vector<std::string>& args, std::string& strOut, std::string& strErr)
+{
+    if (args.size() == 2 && args[0] == "--info")
+        return runInfo(args[1], strOut, strErr);
+    unsigned int uiFirst = 0;
+    unsigned int uiLast = 0;
+    if (args.size() == 7 && args[0] == "--pages" && args[1] == "-f" && parsePageNumber(args[2], uiFirst) &&
+        args[3] == "-l" && parsePageNumber(args[4], uiLast) && uiFirst <= uiLast && !args[6].empty())
+        return runPages(uiFirst, uiLast, args[5], args[6], strErr);
+    strErr = kUsage;
+    return kExitUsage;
+}
