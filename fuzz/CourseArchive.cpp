@@ -10,6 +10,26 @@
 
 namespace qvfuzz {
 
+namespace {
+
+// Appends to a string in amortised constant time: the toolkit's memory
+// stream grows by each write's size, which is quadratic for an archive of
+// many members.
+class CStringOutputStream : public wxOutputStream {
+public:
+    std::string m_bytes;
+
+protected:
+    size_t OnSysWrite(const void* pBuffer, size_t nSize) override
+    {
+        m_bytes.append(static_cast<const char*>(pBuffer), nSize);
+        return nSize;
+    }
+    wxFileOffset OnSysTell() const override { return static_cast<wxFileOffset>(m_bytes.size()); }
+};
+
+}  // namespace
+
 CMembers parseMembers(const std::string& input)
 {
     CMembers members;
@@ -31,7 +51,7 @@ CMembers parseMembers(const std::string& input)
 
 std::string zipArchive(const CMembers& members, bool bDeflate)
 {
-    wxMemoryOutputStream out;
+    CStringOutputStream out;
     {
         wxZipOutputStream zip(out, bDeflate ? 6 : 0, wxConvUTF8);
         for (const auto& member : members) {
@@ -43,9 +63,7 @@ std::string zipArchive(const CMembers& members, bool bDeflate)
         }
         zip.Close();
     }
-    std::string bytes(out.GetLength(), '\0');
-    out.CopyTo(bytes.data(), bytes.size());
-    return bytes;
+    return out.m_bytes;
 }
 
 std::string scrambledLocationList(const std::string& text)

@@ -29,9 +29,10 @@ std::string currentDir()
     return ::getcwd(buffer, sizeof(buffer)) ? std::string(buffer) : std::string();
 }
 
-// Removes everything below the folder (not the folder itself); gives the
-// names found directly in it.
-std::vector<std::string> emptyFolder(const std::string& strDir, bool bRemove)
+// Removes everything below the folder (not the folder itself; with
+// bKeepFolders, no folder below it either); gives the names found directly
+// in it.
+std::vector<std::string> emptyFolder(const std::string& strDir, bool bRemove, bool bKeepFolders = false)
 {
     std::vector<std::string> names;
     DIR* pDir = ::opendir(strDir.c_str());
@@ -47,8 +48,9 @@ std::vector<std::string> emptyFolder(const std::string& strDir, bool bRemove)
         const std::string strPath = strDir + "/" + strName;
         struct stat info;
         if (::lstat(strPath.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
-            emptyFolder(strPath, true);
-            ::rmdir(strPath.c_str());
+            emptyFolder(strPath, true, bKeepFolders);
+            if (!bKeepFolders)
+                ::rmdir(strPath.c_str());
         } else {
             ::unlink(strPath.c_str());
         }
@@ -171,7 +173,8 @@ void checkSandbox()
     if (currentDir() != g_strCwd)
         fail("the working directory is never changed", "now " + currentDir());
     emptyFolder(g_strInput.utf8_string(), true);
-    emptyFolder(g_strWork.utf8_string(), true);
+    // The model keeps a locked folder of its own in the working folder.
+    emptyFolder(g_strWork.utf8_string(), true, true);
     emptyFolder(g_strOutput.utf8_string(), true);
 }
 

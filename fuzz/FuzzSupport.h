@@ -4,8 +4,9 @@
 // libFuzzer keeps the input that broke them.
 //
 // The sandbox: <root>/in holds the input file of a target that reads
-// files, <root>/work is the data manager's working folder (emptied by
-// every reset of the model), <root>/out holds what a target writes to read
+// files, <root>/work is the per-user working folder of the data manager
+// (which keeps its own folder inside, getTmpDirPath(), emptied by every
+// reset of the model), <root>/out holds what a target writes to read
 // back. After each input checkSandbox() fails when anything was written
 // anywhere else in the root, or when the process's working directory
 // changed; it then empties the three folders for the next input.
@@ -39,7 +40,8 @@ wxString writeInput(const void* pData, size_t nLength, const wxString& strName);
 std::string readFile(const wxString& strPath);
 
 // Fails on a file outside the three folders or a changed working
-// directory; then empties them.
+// directory; then empties them (keeping the folders in the working
+// folder: the model's own stays).
 void checkSandbox();
 
 // A data manager whose working folder is the sandbox's; reset per input

@@ -9,8 +9,8 @@
 // Bit 2 set: the course title is the first member's name, else "course".
 //
 // Checks: no crash, leak or hang on any course; nothing is written outside
-// the working folder, and inside it only plain files, never a folder or a
-// link; the course text is removed once read; every location of an
+// the working folder, and in the model's own folder only plain files,
+// never a folder or a link; the course text is removed once read; every location of an
 // accepted course lies inside its data member.
 #include <dirent.h>
 #include <sys/stat.h>
@@ -23,9 +23,9 @@
 
 namespace {
 
-void checkWorkFolder()
+void checkWorkFolder(const wxString& strModelDir)
 {
-    const std::string strDir = qvfuzz::workDir().utf8_string();
+    const std::string strDir = strModelDir.utf8_string();
     DIR* pDir = ::opendir(strDir.c_str());
     QV_FUZZ_CHECK(pDir, "the working folder stays");
     while (dirent* pEntry = ::readdir(pDir)) {
@@ -82,11 +82,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
         COBLFileParser parser(&dm, qvfuzz::writeInput(file.data(), file.size(), "lesson.obl"));
         bLoaded = parser.load();
     }
-    checkWorkFolder();
+    checkWorkFolder(dm.getTmpDirPath());
     if (bLoaded) {
         const wxString strTitle = dm.getEmbeddedFileTitle();
-        QV_FUZZ_CHECK(sizeOf(qvfuzz::workDir() + strTitle + ".obz") < 0, "the course text is removed once read");
-        const long long llData = sizeOf(qvfuzz::workDir() + strTitle + ".dtz");
+        QV_FUZZ_CHECK(sizeOf(dm.getTmpDirPath() + strTitle + ".obz") < 0, "the course text is removed once read");
+        const long long llData = sizeOf(dm.getTmpDirPath() + strTitle + ".dtz");
         for (CDataFileLocationInfo* pLocation : *dm.getOBLDataFileLocationInfo())
             QV_FUZZ_CHECK(pLocation->getOffset() >= 0 && pLocation->getLength() >= 0 &&
                               pLocation->getOffset() + static_cast<long long>(pLocation->getLength()) <= llData,

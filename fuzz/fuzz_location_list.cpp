@@ -56,10 +56,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
     std::string data(nDataSize, '\0');
     for (size_t i = 0; i < nDataSize; ++i)
         data[i] = static_cast<char>(i * 7 + 3);
-    const wxString strDataPath = qvfuzz::workDir() + "course.dtz";
+    const wxString strDataPath = dm.getTmpDirPath() + "course.dtz";
     qvfuzz::writeInput(data.data(), data.size(), "course.dtz");
     ::rename(qvfuzz::inputDir().utf8_string().append("course.dtz").c_str(), strDataPath.utf8_string().c_str());
-    const wxString strListPath = qvfuzz::workDir() + "course.adz";
+    const wxString strListPath = dm.getTmpDirPath() + "course.adz";
     qvfuzz::writeInput(list.data(), list.size(), "course.adz");
     ::rename(qvfuzz::inputDir().utf8_string().append("course.adz").c_str(), strListPath.utf8_string().c_str());
 

@@ -69,7 +69,7 @@ replay() {
   local failed=0 passed=0 t n
   for t in "$@"; do
     [ -x "$(binary "$t")" ] || { echo "fuzz_$t is not built" >&2; failed=$((failed + 1)); continue; }
-    n=$(find "$corpus_src/$t" -type f 2>/dev/null | wc -l)
+    n=$( (find "$corpus_src/$t" -type f 2>/dev/null || true) | wc -l)
     if [ "$n" -eq 0 ]; then
       echo "fuzz_$t: no seeds in fuzz/corpus/$t" >&2
       failed=$((failed + 1))
