@@ -12,6 +12,7 @@
 // the working folder, and in the model's own folder only plain files,
 // never a folder or a link; the course text is removed once read; every location of an
 // accepted course lies inside its data member.
+#include <algorithm>
 #include <dirent.h>
 #include <sys/stat.h>
 
@@ -86,7 +87,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
     if (bLoaded) {
         const wxString strTitle = dm.getEmbeddedFileTitle();
         QV_FUZZ_CHECK(sizeOf(dm.getTmpDirPath() + strTitle + ".obz") < 0, "the course text is removed once read");
-        const long long llData = sizeOf(dm.getTmpDirPath() + strTitle + ".dtz");
+        // A course without a data member has room for empty items only.
+        const long long llData = std::max(0LL, sizeOf(dm.getTmpDirPath() + strTitle + ".dtz"));
         for (CDataFileLocationInfo* pLocation : *dm.getOBLDataFileLocationInfo())
             QV_FUZZ_CHECK(pLocation->getOffset() >= 0 && pLocation->getLength() >= 0 &&
                               pLocation->getOffset() + static_cast<long long>(pLocation->getLength()) <= llData,

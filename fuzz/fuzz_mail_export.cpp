@@ -192,9 +192,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
         QV_FUZZ_CHECK(pList, "the attachments element");
         size_t nAttachment = 0;
         for (const wxXmlNode* pAttachment = pList->GetChildren(); pAttachment; pAttachment = pAttachment->GetNext()) {
+            // The file is indented: white space lies between the elements.
+            if (pAttachment->GetType() != wxXML_ELEMENT_NODE)
+                continue;
             QV_FUZZ_CHECK(nAttachment < mail.m_attachments.size(), "one element per attachment");
             const wxString strPath = textOf(pAttachment);
-            QV_FUZZ_CHECK(strPath.StartsWith(strDir + "/"), "a copy in the export folder: " + qvfuzz::show(strPath));
+            QV_FUZZ_CHECK(strPath.StartsWith(strDir + "/"), "a copy in the export folder: " + qvfuzz::show(strPath) +
+                                                                "\n" + qvfuzz::readFile(strFile).substr(0, 3000));
             const wxString strName = strPath.Mid(strDir.length() + 1);
             QV_FUZZ_CHECK(!strName.empty() && strName.find('/') == wxString::npos && strName != "." &&
                               strName != "..",

@@ -74,8 +74,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
                       (info.st_mode & 0777) == 0600,
                   "a private file");
 
-    // A title that fits on its header line comes back as it was.
-    const bool bPlainTitle = !strTitle.empty() && strTitle.find_first_of("\r\n") == wxString::npos &&
+    // A title that fits on its header line comes back as it was (encode
+    // takes it as a C string: a NUL would end it).
+    const bool bPlainTitle = !strTitle.empty() && strTitle.find_first_of(wxString("\r\n") + wxChar(0)) == wxString::npos &&
                              strTitle.utf8_string().size() <= CTextCodec::kMaxHeaderLineLength;
     if (bPlainTitle) {
         const wxString strEncoded = qvfuzz::outputDir() + "again.obl";

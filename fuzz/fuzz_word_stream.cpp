@@ -67,7 +67,19 @@ std::vector<wxString> expectedWords(const std::string& stream)
         else if (byte >= 32)
             text += static_cast<char>(byte);
     }
-    return qvfuzz::expectedFileWords(text);
+    // Paragraphs decoded one by one; no byte-order mark means anything here.
+    std::vector<wxString> words;
+    size_t nStart = 0;
+    while (nStart <= text.size()) {
+        size_t nEnd = text.find('\n', nStart);
+        if (nEnd == std::string::npos)
+            nEnd = text.size();
+        const std::vector<wxString> more = qvfuzz::splitWords(
+            qvfuzz::blankedForWords(CTextDecoding::decodeBytes(text.data() + nStart, nEnd - nStart)));
+        words.insert(words.end(), more.begin(), more.end());
+        nStart = nEnd + 1;
+    }
+    return words;
 }
 
 }  // namespace

@@ -4,7 +4,10 @@
 // tree is never deeper than the limit; a refusal says why; and, on inputs
 // small enough for the toolkit's own loader (whose text gathering is not
 // linear), every document the loader accepts is one the toolkit's loader
-// accepts too, with the same tree, which is what the loader promises.
+// accepts too, with the same tree, which is what the loader promises. (Not
+// the declaration's values: the toolkit scans those by hand and misreads
+// a declaration with white space around its '=', where the loader takes
+// expat's.)
 #include <memory>
 
 #include <wx/log.h>
@@ -72,7 +75,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
     const std::string strTheirs = describe(other.GetDocumentNode());
     QV_FUZZ_CHECK(strOurs == strTheirs, "the same tree:\n" + strOurs.substr(0, 3000) + "\n----\n" +
                                             strTheirs.substr(0, 3000));
-    QV_FUZZ_CHECK(doc.GetVersion() == other.GetVersion() && doc.GetFileEncoding() == other.GetFileEncoding(),
-                  "the same declaration");
     return 0;
 }
