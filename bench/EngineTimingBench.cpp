@@ -1,15 +1,20 @@
-// How closely the word-flash engine keeps its schedule on the real clock.
+// How closely the word-flash engine keeps its schedule on the real clock,
+// on a quiet machine and with every core busy.
 //
 // The real worker thread with real sleeps walks a generated document; a
 // stand-in user interface on a thread of its own takes 1.5 ms to "draw"
 // every awaited event before it signals. For each word the moments when
 // the word and its blank were signalled as drawn give the actual display
 // time and inter-word delay, compared with the durations the timing
-// table gives. Prints median and 99th percentile of the differences and
-// the drift of the whole run against the sum of the computed durations.
+// table gives. Prints median and 99th percentile of the differences, the
+// shortest word shown against its computed time, and the drift of the
+// whole run against the sum of the computed durations. For the busy runs
+// the benchmark itself keeps every core busy with spinning threads.
 //
-//   engine_timing_bench [words [speed ...]]     (default: 2000 words at 950 and 250)
+//   engine_timing_bench [seconds [speed ...]]
+//     (default: about 120 s of reading per run, at 950 and at 250 wpm)
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
@@ -37,6 +42,46 @@ using CClock = std::chrono::steady_clock;
 
 constexpr std::chrono::microseconds kDrawTime(1500);
 constexpr unsigned kDisplayLength = 20;
+
+// The targets.
+constexpr double kMaxDriftPercent = 0.05;
+constexpr double kMaxQuietP99Millisecs = 2.0;
+constexpr double kMinShownFraction = 0.5;
+
+// Keeps every core busy for its lifetime: one spinning thread per core,
+// each touching memory of its own so the caches are busy too.
+class CCoreLoad {
+public:
+    explicit CCoreLoad(unsigned nThreads)
+    {
+        for (unsigned i = 0; i < nThreads; ++i)
+            m_threads.emplace_back([this] { spin(); });
+    }
+    ~CCoreLoad()
+    {
+        m_bStop = true;
+        for (std::thread& thread : m_threads)
+            thread.join();
+    }
+
+private:
+    void spin()
+    {
+        std::vector<unsigned> memory(1 << 16, 1);
+        unsigned nValue = 1;
+        size_t nIndex = 0;
+        while (!m_bStop.load(std::memory_order_relaxed)) {
+            nValue = nValue * 1664525u + 1013904223u;
+            memory[nIndex] += nValue;
+            nIndex = (nIndex + nValue) & (memory.size() - 1);
+        }
+        m_nSink += memory[nIndex];
+    }
+
+    std::atomic<bool> m_bStop{false};
+    std::atomic<unsigned> m_nSink{0};
+    std::vector<std::thread> m_threads;
+};
 
 // A word of the generated text and the character after it.
 struct CBenchWord {
@@ -248,40 +293,63 @@ double percentile(std::vector<double> values, double dFraction)
     return values[nIndex];
 }
 
-bool runAt(CDataManager& dm, const std::vector<CBenchWord>& words, unsigned uiSpeed)
+struct CRunResult {
+    bool m_bOk = false;
+    double m_dDriftPercent = 0.0;
+    double m_dP99 = 0.0;
+    double m_dMinShownFraction = 0.0;
+};
+
+const char* metOrMissed(bool bMet)
 {
+    return bMet ? "met" : "missed";
+}
+
+CRunResult runAt(CDataManager& dm, const std::vector<CBenchWord>& words, unsigned uiSpeed, bool bBusy)
+{
+    CRunResult result;
     std::unique_ptr<CRecordingSteadyTimer> pTimer = std::make_unique<CRecordingSteadyTimer>();
     CRecordingSteadyTimer& timer = *pTimer;
     CTurboManager manager(std::move(pTimer));
     CSlowUserInterface ui(manager);
     if (!manager.initialize(&dm, NULL, &ui, NULL)) {
         std::fprintf(stderr, "the engine's thread could not be started\n");
-        return false;
+        return result;
     }
     manager.setTargetSpeed(uiSpeed);
     manager.setWordDisplayLength(kDisplayLength);
 
-    std::printf("%u wpm, %zu words: running...\n", uiSpeed, words.size());
+    const unsigned nCores = std::max(1u, std::thread::hardware_concurrency());
+    std::printf("%u wpm, %zu words, %s: running...\n", uiSpeed, words.size(),
+                bBusy ? "every core busy" : "quiet");
     std::fflush(stdout);
-    CTurboCommandEvent start(EVT_TURBO_COMMAND_START_MSG);
-    start.m_pDataInfoListNode = dm.getDataHeadNode();
-    manager.ProcessEvent(start);
-    ui.waitUntilDone();
+    {
+        std::unique_ptr<CCoreLoad> pLoad = bBusy ? std::make_unique<CCoreLoad>(nCores) : nullptr;
+        CTurboCommandEvent start(EVT_TURBO_COMMAND_START_MSG);
+        start.m_pDataInfoListNode = dm.getDataHeadNode();
+        manager.ProcessEvent(start);
+        ui.waitUntilDone();
+    }
     manager.shutdown();
 
     const std::vector<CSlowUserInterface::CDrawn> drawn = ui.takeDrawn();
     if (drawn.size() != 2 * words.size()) {
         std::fprintf(stderr, "expected %zu drawn word events, got %zu\n", 2 * words.size(), drawn.size());
-        return false;
+        return result;
     }
     const std::vector<CComputed> computed = computeSchedule(words, uiSpeed);
     std::vector<double> displayErrors;
     std::vector<double> interWordErrors;
+    std::vector<double> allErrors;
     double dComputedTotal = 0.0;
+    double dMinShownFraction = 1e9;
     for (size_t i = 0; i < words.size(); ++i) {
         const CClock::time_point tWord = drawn[2 * i].m_tSignalled;
         const CClock::time_point tBlank = drawn[2 * i + 1].m_tSignalled;
-        displayErrors.push_back(std::fabs(millisecs(tBlank - tWord) - computed[i].m_nDisplay));
+        const double dShown = millisecs(tBlank - tWord);
+        displayErrors.push_back(std::fabs(dShown - computed[i].m_nDisplay));
+        if (computed[i].m_nDisplay > 0)
+            dMinShownFraction = std::min(dMinShownFraction, dShown / computed[i].m_nDisplay);
         dComputedTotal += computed[i].m_nDisplay;
         if (i + 1 < words.size()) {
             const CClock::time_point tNextWord = drawn[2 * i + 2].m_tSignalled;
@@ -289,16 +357,22 @@ bool runAt(CDataManager& dm, const std::vector<CBenchWord>& words, unsigned uiSp
             dComputedTotal += computed[i].m_nInterWord;
         }
     }
+    allErrors = displayErrors;
+    allErrors.insert(allErrors.end(), interWordErrors.begin(), interWordErrors.end());
     // From the first word drawn to the last blank drawn.
     const double dActualTotal = millisecs(drawn.back().m_tSignalled - drawn.front().m_tSignalled);
-    const double dDrift = (dActualTotal - dComputedTotal) / dComputedTotal * 100.0;
+    result.m_dDriftPercent = (dActualTotal - dComputedTotal) / dComputedTotal * 100.0;
+    result.m_dP99 = percentile(allErrors, 0.99);
+    result.m_dMinShownFraction = dMinShownFraction;
+    result.m_bOk = true;
 
     std::printf("  display time   |actual - computed|: median %.3f ms, p99 %.3f ms, max %.3f ms\n",
                 percentile(displayErrors, 0.5), percentile(displayErrors, 0.99), percentile(displayErrors, 1.0));
     std::printf("  inter-word     |actual - computed|: median %.3f ms, p99 %.3f ms, max %.3f ms\n",
                 percentile(interWordErrors, 0.5), percentile(interWordErrors, 0.99), percentile(interWordErrors, 1.0));
-    std::printf("  whole run: actual %.1f ms, computed %.1f ms, drift %+.4f %%\n", dActualTotal, dComputedTotal, dDrift);
-    std::printf("  targets: median < 0.3 ms, p99 < 2 ms, |drift| < 0.2 %%\n");
+    std::printf("  whole run: actual %.1f ms, computed %.1f ms, drift %+.4f %%\n", dActualTotal, dComputedTotal,
+                result.m_dDriftPercent);
+    std::printf("  shortest word shown: %.2f of its computed time\n", dMinShownFraction);
     // Where the differences come from: the engine's own wake-ups, and the
     // stand-in user interface's (its thread's wake-up and its sleeps).
     std::vector<double> queueDelays;
@@ -314,7 +388,26 @@ bool runAt(CDataManager& dm, const std::vector<CBenchWord>& words, unsigned uiSp
                 "%.3f ms\n",
                 percentile(queueDelays, 0.5), percentile(queueDelays, 0.99), percentile(overdraws, 0.5),
                 percentile(overdraws, 0.99));
-    return true;
+    std::printf("  targets: |drift| < %.2f %% %s", kMaxDriftPercent,
+                metOrMissed(std::fabs(result.m_dDriftPercent) < kMaxDriftPercent));
+    if (!bBusy)
+        std::printf(", p99 < %.0f ms %s", kMaxQuietP99Millisecs, metOrMissed(result.m_dP99 < kMaxQuietP99Millisecs));
+    std::printf(", no word under %.1f of its time %s\n", kMinShownFraction,
+                metOrMissed(dMinShownFraction >= kMinShownFraction));
+    std::fflush(stdout);
+    return result;
+}
+
+// Words of the generated text for about the given seconds of reading.
+size_t wordsFor(double dSeconds, unsigned uiSpeed)
+{
+    const std::vector<CBenchWord> sample = makeText(2000);
+    const std::vector<CComputed> computed = computeSchedule(sample, uiSpeed);
+    double dMillisecs = 0.0;
+    for (const CComputed& c : computed)
+        dMillisecs += c.m_nDisplay + c.m_nInterWord;
+    const double dPerWord = dMillisecs / sample.size();
+    return std::max<size_t>(2, static_cast<size_t>(dSeconds * 1000.0 / dPerWord));
 }
 
 }  // namespace
@@ -328,14 +421,14 @@ int main(int argc, char** argv)
     }
     delete wxLog::SetActiveTarget(new wxLogStderr);
 
-    const size_t nWords = argc > 1 ? std::strtoul(argv[1], NULL, 10) : 2000;
+    const double dSeconds = argc > 1 ? std::strtod(argv[1], NULL) : 120.0;
     std::vector<unsigned> speeds;
     for (int i = 2; i < argc; ++i)
         speeds.push_back(static_cast<unsigned>(std::strtoul(argv[i], NULL, 10)));
     if (speeds.empty())
         speeds = {950, 250};
-    if (nWords < 2) {
-        std::fprintf(stderr, "usage: %s [words (at least 2) [speed ...]]\n", argv[0]);
+    if (!(dSeconds > 0.0)) {
+        std::fprintf(stderr, "usage: %s [seconds of reading per run [speed ...]]\n", argv[0]);
         return 2;
     }
 
@@ -345,15 +438,35 @@ int main(int argc, char** argv)
         return 1;
     }
     bool bOk = true;
+    std::vector<std::string> summary;
     {
         CDataManager dm(wxString::FromUTF8(strWorkDir + "/work"));
-        const std::vector<CBenchWord> words = makeText(nWords);
         bOk = dm.initialize(wxString::FromUTF8(strWorkDir));
-        if (bOk)
+        for (size_t i = 0; bOk && i < speeds.size(); ++i) {
+            const std::vector<CBenchWord> words = makeText(wordsFor(dSeconds, speeds[i]));
+            dm.initPerFileParams();
             buildDocument(dm, words);
-        for (size_t i = 0; bOk && i < speeds.size(); ++i)
-            bOk = runAt(dm, words, speeds[i]);
+            for (bool bBusy : {false, true}) {
+                const CRunResult result = runAt(dm, words, speeds[i], bBusy);
+                bOk = result.m_bOk;
+                if (!bOk)
+                    break;
+                char szLine[256];
+                std::snprintf(szLine, sizeof(szLine), "%4u wpm %-16s drift %+.4f %% (%s), p99 %.3f ms%s, shortest word %.2f (%s)",
+                              speeds[i], bBusy ? "every core busy" : "quiet", result.m_dDriftPercent,
+                              metOrMissed(std::fabs(result.m_dDriftPercent) < kMaxDriftPercent), result.m_dP99,
+                              bBusy ? "" : (result.m_dP99 < kMaxQuietP99Millisecs ? " (met)" : " (missed)"),
+                              result.m_dMinShownFraction,
+                              metOrMissed(result.m_dMinShownFraction >= kMinShownFraction));
+                summary.push_back(szLine);
+            }
+        }
     }
+    std::printf("\nSummary (targets: |drift| < %.2f %% quiet and busy, p99 < %.0f ms quiet, no word under %.1f of "
+                "its time):\n",
+                kMaxDriftPercent, kMaxQuietP99Millisecs, kMinShownFraction);
+    for (const std::string& line : summary)
+        std::printf("  %s\n", line.c_str());
     std::error_code ec;
     std::filesystem::remove_all(strWorkDir, ec);
     return bOk ? 0 : 1;

@@ -10,11 +10,20 @@ endfunction()
 
 # qv_add_logic_tests(NAME SOURCES ... LINKS ...)
 #   A GoogleTest program that runs without a display (wx initialised as
-#   a console application by the shared test main).
+#   a console application by the shared test main). Each case is a CTest
+#   test of its own, unless QV_TEST_PER_PROGRAM asks for one test per
+#   program (the sanitizer builds of CI, where every process start costs
+#   the sanitizers' set-up and leak check).
+option(QV_TEST_PER_PROGRAM "One CTest test per test program instead of one per case" OFF)
 function(qv_add_logic_tests name)
   cmake_parse_arguments(A "" "" "SOURCES;LINKS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE qv_testmain ${A_LINKS})
+  if(QV_TEST_PER_PROGRAM)
+    add_test(NAME ${name} COMMAND ${name} --gtest_brief=1 WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "QV_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+    return()
+  endif()
   # Test names without the parameter's bytes: every parameterised case is
   # named by its suite's name generator, so names are stable and readable.
   gtest_discover_tests(${name}

@@ -33,8 +33,8 @@ struct CFrameDeleter {
 bool CEmailHtmlBody::convertToText(const wxString& strHtml, wxString& strText)
 {
     strText.clear();
-    // Asked of the base: wxTheApp casts to the GUI class, which a console
-    // program's application object is not.
+    // wxAppConsole, not wxTheApp: the latter casts to a GUI application,
+    // which a console program does not have.
     const wxAppConsole* pApp = wxAppConsole::GetInstance();
     if (!pApp || !pApp->IsGUI())
         return false;

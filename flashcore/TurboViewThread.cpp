@@ -358,9 +358,10 @@ void CTurboViewThread::handleItem(wxCDataInfoListNode* pNode, const CItemCopy& i
 
 // ---- Posting and the schedule -------------------------------------------------------
 
-bool CTurboViewThread::postTurboViewWindowEvent(const CTurboCommandEvent& event, bool bWait, int64_t nSleepMillisecs)
+bool CTurboViewThread::postTurboViewWindowEvent(const CTurboCommandEvent& event, bool bWait, int64_t nSleepMillisecs,
+                                                int64_t nMinShownMillisecs)
 {
-    return postEvent(m_manager.getTurboViewWindow(), event, bWait, nSleepMillisecs);
+    return postEvent(m_manager.getTurboViewWindow(), event, bWait, nSleepMillisecs, nMinShownMillisecs);
 }
 
 bool CTurboViewThread::postMainFrameWindowEvent(const CTurboCommandEvent& event, bool bWait, int64_t nSleepMillisecs)
@@ -387,7 +388,7 @@ void CTurboViewThread::postStopMessage(wxCDataInfoListNode* pNode)
 }
 
 bool CTurboViewThread::postEvent(wxEvtHandler* pTarget, const CTurboCommandEvent& event, bool bWait,
-                                 int64_t nSleepMillisecs)
+                                 int64_t nSleepMillisecs, int64_t nMinShownMillisecs)
 {
     if (isItemAbandoned())
         return false;
@@ -396,7 +397,7 @@ bool CTurboViewThread::postEvent(wxEvtHandler* pTarget, const CTurboCommandEvent
             pTarget->QueueEvent(cloneForPost(event));
         return true;
     }
-    const CTurboTimer::CTimePoint tReference = referenceForPost();
+    keepTimeline();
     if (pTarget) {
         // No lock is held across the post: the handshake only notes the
         // ticket here, so a receiver may signal before the wait begins.
@@ -409,7 +410,7 @@ bool CTurboViewThread::postEvent(wxEvtHandler* pTarget, const CTurboCommandEvent
         if (!m_manager.waitUntilGuiThreadRendered(nTicket))
             return false;
     }
-    return sleepAfterPost(tReference, nSleepMillisecs);
+    return sleepAfterPost(m_timer.now(), nSleepMillisecs, nMinShownMillisecs);
 }
 
 CTurboCommandEvent* CTurboViewThread::cloneForPost(const CTurboCommandEvent& event) const
@@ -420,32 +421,30 @@ CTurboCommandEvent* CTurboViewThread::cloneForPost(const CTurboCommandEvent& eve
     return pCopy;
 }
 
-CTurboTimer::CTimePoint CTurboViewThread::referenceForPost() const
+void CTurboViewThread::keepTimeline()
 {
     const CTurboTimer::CTimePoint tNow = m_timer.now();
-    if (!m_bHaveSchedule)
-        return tNow;
-    // The lateness of the last wake-up never counts; bookkeeping since
-    // then is absorbed; longer work counts from when it ended.
-    const CTurboTimer::CDuration sinceWake = tNow - m_tLastWake;
-    if (sinceWake <= std::chrono::microseconds(kBookkeepingGraceMicrosecs))
-        return m_tLastDeadline;
-    return m_tLastDeadline + sinceWake;
+    if (!m_bHaveTimeline || tNow - m_tDue > std::chrono::milliseconds(kMaxCatchUpMillisecs)) {
+        m_tDue = tNow;
+        m_bHaveTimeline = true;
+    }
 }
 
-bool CTurboViewThread::sleepAfterPost(CTurboTimer::CTimePoint tReference, int64_t nSleepMillisecs)
+bool CTurboViewThread::sleepAfterPost(CTurboTimer::CTimePoint tShown, int64_t nSleepMillisecs,
+                                      int64_t nMinShownMillisecs)
 {
-    CTurboTimer::CTimePoint tDeadline =
-        CTurboTimer::addMillisecs(tReference, std::min(nSleepMillisecs, kMaxItemSleepMillisecs));
-    // Drawing that outlasted the duration: the next one counts from now.
-    const CTurboTimer::CTimePoint tNow = m_timer.now();
-    if (tDeadline < tNow)
-        tDeadline = tNow;
-    const bool bReached = m_timer.sleepUntil(tDeadline, m_manager.sleepCancelFor(m_walkItem.m_nInterruptSerial));
-    m_tLastDeadline = tDeadline;
-    m_tLastWake = m_timer.now();
-    m_bHaveSchedule = true;
-    return bReached;
+    const int64_t nDuration = std::min(nSleepMillisecs, kMaxItemSleepMillisecs);
+    // Drawn only after a hold-up: the timeline goes on from the drawing.
+    if (tShown - m_tDue > std::chrono::milliseconds(kMaxCatchUpMillisecs))
+        m_tDue = tShown;
+    m_tDue = CTurboTimer::addMillisecs(m_tDue, nDuration);
+    // A late event is made up over the durations that follow, but no
+    // word goes by in less than its share.
+    CTurboTimer::CTimePoint tWake = m_tDue;
+    const CTurboTimer::CTimePoint tEarliest = CTurboTimer::addMillisecs(tShown, std::min(nMinShownMillisecs, nDuration));
+    if (tWake < tEarliest)
+        tWake = tEarliest;
+    return m_timer.sleepUntil(tWake, m_manager.sleepCancelFor(m_walkItem.m_nInterruptSerial));
 }
 
 bool CTurboViewThread::postNumberEvent(wxEventType eventType, wxCDataInfoListNode* pNode, int nValue)
@@ -461,7 +460,8 @@ bool CTurboViewThread::postNumberEvent(wxEventType eventType, wxCDataInfoListNod
 
 bool CTurboViewThread::handleRestart(wxCDataInfoListNode* pNode, const CItemCopy& item)
 {
-    m_bHaveSchedule = false;
+    // The walk's timeline starts again at this item.
+    m_bHaveTimeline = false;
     m_bRestoreBackground = true;
     if (item.m_eType == eDITWord) {
         if (!displayBkgndFor(pNode, item))
@@ -533,7 +533,8 @@ bool CTurboViewThread::postWordToTurboView(const wxString& strText, char cNextCh
         }
         const int64_t nSustain = m_uiPendingSustain;
         m_uiPendingSustain = 0;
-        if (!postTurboViewWindowEvent(wordEvent, true, int64_t(uiDisplay) + nSustain) && isItemAbandoned())
+        const int64_t nShown = int64_t(uiDisplay) + nSustain;
+        if (!postTurboViewWindowEvent(wordEvent, true, nShown, nShown / 2) && isItemAbandoned())
             return false;
 
         CTurboCommandEvent blankEvent(EVT_TURBO_COMMAND_WORD_MSG);

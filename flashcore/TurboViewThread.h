@@ -3,15 +3,17 @@
 // styles, pages and view changes to the reader's windows and sleeping
 // for each item's duration.
 //
-// Timing. Sleeps are timed waits towards deadlines on the manager's
-// timer, never added-up durations: a word's blank is due its display
-// time after the word was posted, the next item its inter-word delay
-// after the blank was posted, and so on. The time the reader takes to
-// draw, and the thread's own wake-up latency and bookkeeping, are
-// absorbed into each duration; only when drawing outlasts a duration
-// does the next deadline count from the end of the drawing, and time
-// spent elsewhere (extracting a file, say) counts from when it ended.
-// After a start, continue or modify the schedule begins afresh.
+// Timing. Each walk keeps one timeline, from its start or its last
+// continue or modify: every awaited event is due when the computed
+// durations of the events before it have passed, counted from the first
+// one, never from when an earlier one actually came. So the time the
+// reader takes to draw, the thread's own wake-up latency and bookkeeping,
+// and any event that came late (a busy machine, a slow window) are made
+// up over the durations that follow, and a whole reading keeps its pace.
+// Two limits: no word (or piece) is shown for less than half its computed
+// time, and a walk held up for longer than kMaxCatchUpMillisecs (the
+// reader's window was busy, not merely late) starts a new timeline rather
+// than rush the words after it.
 //
 // The thread copies what an item's handlers need out of the model under
 // the model lock, then posts, waits and sleeps without any lock. Every
@@ -66,9 +68,8 @@ public:
     // The most milliseconds a document may ask to sleep for one item
     // (a day); longer requests sleep this long.
     static constexpr int64_t kMaxItemSleepMillisecs = int64_t(24) * 3600 * 1000;
-    // Time between waking and the next awaited post that still counts as
-    // the engine's own bookkeeping (absorbed, not added).
-    static constexpr int kBookkeepingGraceMicrosecs = 1000;
+    // Behind the timeline by more than this, a walk starts a new one.
+    static constexpr int64_t kMaxCatchUpMillisecs = 1000;
 
 protected:
     // What the handlers need of a link record, copied out of the model.
@@ -105,12 +106,14 @@ protected:
     void OnExit() override {}
 
     // ---- Posting ---------------------------------------------------------
-    // With bWait the event is awaited: posted inside the rendered-handshake,
-    // then the thread sleeps until nSleepMillisecs after the post (at least
-    // until the drawing ended). A missing window gets nothing and is not
-    // waited for; the sleep still happens, so the schedule stays.
+    // With bWait the event is awaited: posted inside the rendered-handshake
+    // when it is due on the walk's timeline, which then moves on by
+    // nSleepMillisecs; the thread sleeps until the next event is due, but
+    // at least nMinShownMillisecs after the drawing ended. A missing window
+    // gets nothing and is not waited for; the timeline still moves on.
     // False when the item was abandoned meanwhile (see postEvent).
-    bool postTurboViewWindowEvent(const CTurboCommandEvent& event, bool bWait, int64_t nSleepMillisecs = 0);
+    bool postTurboViewWindowEvent(const CTurboCommandEvent& event, bool bWait, int64_t nSleepMillisecs = 0,
+                                  int64_t nMinShownMillisecs = 0);
     bool postMainFrameWindowEvent(const CTurboCommandEvent& event, bool bWait, int64_t nSleepMillisecs = 0);
     bool postAssessmentViewWindowEvent(const CTurboCommandEvent& event, bool bWait, int64_t nSleepMillisecs = 0);
     void postDoneMessage();
@@ -175,14 +178,19 @@ private:
 
     // False when the item was abandoned (nothing more is posted) or the
     // rendered-wait ended without the receiver's signal.
-    bool postEvent(wxEvtHandler* pTarget, const CTurboCommandEvent& event, bool bWait, int64_t nSleepMillisecs);
+    bool postEvent(wxEvtHandler* pTarget, const CTurboCommandEvent& event, bool bWait, int64_t nSleepMillisecs,
+                   int64_t nMinShownMillisecs = 0);
     // The copy that is queued, stamped with the document generation in
     // which the item in hand was read.
     CTurboCommandEvent* cloneForPost(const CTurboCommandEvent& event) const;
-    // The point from which the duration of the next awaited post counts.
-    CTurboTimer::CTimePoint referenceForPost() const;
-    // False when a command or shut-down cut the sleep short.
-    bool sleepAfterPost(CTurboTimer::CTimePoint tReference, int64_t nSleepMillisecs);
+    // Before an awaited post: the walk's timeline starts now at its first
+    // awaited event, and again after a hold-up longer than
+    // kMaxCatchUpMillisecs.
+    void keepTimeline();
+    // Moves the timeline on by the event's duration and sleeps until the
+    // next event is due, at least nMinShownMillisecs after tShown. False
+    // when a command or shut-down cut the sleep short.
+    bool sleepAfterPost(CTurboTimer::CTimePoint tShown, int64_t nSleepMillisecs, int64_t nMinShownMillisecs);
 
     void markStarted();
     void markExited();
@@ -196,9 +204,9 @@ private:
     bool m_bRamping = false;
     bool m_bRestoreBackground = false;
     CStyleInfo m_lastStyle;
-    bool m_bHaveSchedule = false;
-    CTurboTimer::CTimePoint m_tLastDeadline;
-    CTurboTimer::CTimePoint m_tLastWake;
+    // The walk's timeline: when the next awaited event is due.
+    bool m_bHaveTimeline = false;
+    CTurboTimer::CTimePoint m_tDue;
 
     std::mutex m_mutexStart;
     std::condition_variable m_condStart;

@@ -63,11 +63,19 @@ install_missing() {
   apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
+# Further cache settings for the next configure_and_build.
+extra_options=()
+
 # configure_and_build DIR SANITIZERS [TARGET...]
+# A checking build is optimised less (-O1, line tables only): it compiles
+# in half the time, and the sanitizers' reports still name every line.
 configure_and_build() {
   local dir=$1 sanitize=$2
   shift 2
-  cmake -S "$here" -B "$dir" -DCMAKE_BUILD_TYPE=${QV_BUILD_TYPE:-RelWithDebInfo} -DQV_SANITIZE="$sanitize" >/dev/null
+  local flags=()
+  [ -n "$sanitize" ] && flags=(-DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG")
+  cmake -S "$here" -B "$dir" -DCMAKE_BUILD_TYPE=${QV_BUILD_TYPE:-RelWithDebInfo} -DQV_SANITIZE="$sanitize" \
+    "${flags[@]}" ${extra_options[@]+"${extra_options[@]}"} >/dev/null
   if [ $# -eq 0 ]; then
     cmake --build "$dir" -j "$jobs"
   else
@@ -81,7 +89,11 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$here/tests/support/tsan.supp"
 
 run_tests() {
+  # One CTest test per test program here: a process start under the
+  # sanitizers costs the better part of a second.
+  extra_options=(-DQV_TEST_PER_PROGRAM=ON)
   configure_and_build "$check_dir" "address,undefined"
+  extra_options=()
   # Window tests need a display; xvfb-run gives each such run its own.
   (cd "$check_dir" && ctest --output-on-failure -j "$jobs" --timeout 300)
   run_thread_checks

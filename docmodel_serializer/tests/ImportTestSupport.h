@@ -47,6 +47,11 @@ protected:
         return out;
     }
 
+    // The document's own working folder (a folder of this process's
+    // inside the one the model was given) and a file in it.
+    wxString workDir() const { return m_dm.getTmpDirPath(); }
+    wxString workFile(const wxString& strName) const { return workDir() + strName; }
+
     CTestTempDir m_filesDir;
     CTestTempDir m_tmpDir;
     CDataManager m_dm{m_tmpDir.path()};

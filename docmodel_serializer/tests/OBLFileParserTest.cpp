@@ -141,7 +141,7 @@ TEST_F(OBLCourseTest, SampleCourseLoadsEveryMember)
     EXPECT_EQ(m_dm.getTOCInfo()->Item(0)->GetData()->getTitle(), "Start");
 
     // Left behind: the members still needed, never the archive or the text.
-    EXPECT_EQ(namesIn(m_tmpDir.path()), (std::set<wxString>{"lesson.adz", "lesson.dtz", "lesson.qcn", "lesson.qgn",
+    EXPECT_EQ(namesIn(workDir()), (std::set<wxString>{"lesson.adz", "lesson.dtz", "lesson.qcn", "lesson.qgn",
                                                               "lesson.qax", "lesson.adf"}));
 
     // Supplemental data: the items come back unscrambled, blocks and all.
@@ -176,7 +176,7 @@ TEST_F(OBLCourseTest, CourseWithoutNotesOrAssessmentsOrMediaLoads)
     EXPECT_EQ(renderedText().utf8_string(), "Just words.\n");
     EXPECT_EQ(m_dm.getOBLDataFileLocationInfo()->GetCount(), 0u);
     EXPECT_EQ(m_dm.getAssessmentsMgr()->getAssessmentCount(), 0u);
-    EXPECT_EQ(namesIn(m_tmpDir.path()), (std::set<wxString>{"Just.adz", "Just.dtz"}));
+    EXPECT_EQ(namesIn(workDir()), (std::set<wxString>{"Just.adz", "Just.dtz"}));
 }
 
 TEST_F(OBLCourseTest, LocationListEdgeCases)
@@ -256,7 +256,7 @@ TEST_P(OBLHostileTest, IsRefused)
     const std::set<wxString> filesBefore = namesIn(m_filesDir.path());
     // The working folder is a folder of its own; an escape would land in
     // its parent, grandparent or the root.
-    const wxString strParent = m_tmpDir.path().BeforeLast('/').BeforeLast('/');
+    const wxString strParent = workDir().BeforeLast('/').BeforeLast('/');
     const wxString strGrandParent = strParent.BeforeLast('/');
 
     CErrorLogRecorder errors;
@@ -269,7 +269,7 @@ TEST_P(OBLHostileTest, IsRefused)
     for (const wxString& strDir : {strParent, strGrandParent, wxString()})
         EXPECT_FALSE(pathExists(strDir + "/" + strEscape)) << strDir;
     // The unscrambled archive never stays behind.
-    EXPECT_FALSE(pathExists(m_tmpDir.file(wxFileName(strCourse).GetFullName())));
+    EXPECT_FALSE(pathExists(workFile(wxFileName(strCourse).GetFullName())));
 }
 
 std::vector<CCourseBuilder::CMember> withMember(std::vector<CCourseBuilder::CMember> members, const wxString& strName,
@@ -432,7 +432,7 @@ TEST_F(OBLCourseTest, WrongEncodingAddsNothingAndNamesTheFile)
                                        "' is no longer supported.  Contact customer support for an updated version.");
     EXPECT_EQ(messages.messages()[0].m_strCaption, "Invalid File Format");
     EXPECT_EQ(m_dm.getDataSize(), 0u);
-    EXPECT_TRUE(namesIn(m_tmpDir.path()).empty());
+    EXPECT_TRUE(namesIn(workDir()).empty());
 }
 
 TEST_F(OBLCourseTest, MemberIsNeverWrittenThroughALink)
@@ -441,7 +441,7 @@ TEST_F(OBLCourseTest, MemberIsNeverWrittenThroughALink)
     // member is made new, so the load fails and the target is untouched.
     const wxString strVictim = m_filesDir.file("victim.txt");
     ASSERT_TRUE(writeTestFile(strVictim, "keep me"));
-    ASSERT_EQ(symlink(strVictim.utf8_string().c_str(), m_tmpDir.file("lesson.qcn").utf8_string().c_str()), 0);
+    ASSERT_EQ(symlink(strVictim.utf8_string().c_str(), workFile("lesson.qcn").utf8_string().c_str()), 0);
     CErrorLogRecorder errors;
     EXPECT_FALSE(load(buildCourse(sampleSource())));
     EXPECT_TRUE(errors.allErrors().Contains("'lesson.qcn' cannot be created")) << errors.allErrors();
@@ -451,7 +451,7 @@ TEST_F(OBLCourseTest, MemberIsNeverWrittenThroughALink)
     m_dm.initPerFileParams();
     ASSERT_TRUE(load(m_filesDir.file("lesson.obl")));
     struct stat info;
-    ASSERT_EQ(lstat(m_tmpDir.file("lesson.dtz").utf8_string().c_str(), &info), 0);
+    ASSERT_EQ(lstat(workFile("lesson.dtz").utf8_string().c_str(), &info), 0);
     EXPECT_TRUE(S_ISREG(info.st_mode));
     EXPECT_EQ(info.st_mode & 0777, 0600u);
 }

@@ -90,7 +90,7 @@ TEST_F(Q2DFileTest, RoundTripKeepsTextMarksNotesAndNumbers)
     EXPECT_EQ(loaded.getFileName().GetFullPath(), strPath);
     // Nothing is left in the working folders.
     EXPECT_EQ(filesIn(m_loadTmp.path()), 0u);
-    EXPECT_EQ(filesIn(m_tmpDir.path()), 0u);
+    EXPECT_EQ(filesIn(workDir()), 0u);
 }
 
 // Between two dog-ears only a blank is left: it is a "char_data" of one
@@ -305,7 +305,7 @@ TEST_F(Q2DFileTest, FailedSaveKeepsTheOldFileAndTheDocumentName)
     EXPECT_EQ(readTestFile(strPath), "the old file");
     EXPECT_EQ(m_dm.getFileName().GetFullName(), "source.txt");
     EXPECT_EQ(filesIn(m_filesDir.path()), 1u);
-    EXPECT_EQ(filesIn(m_tmpDir.path()), 0u);
+    EXPECT_EQ(filesIn(workDir()), 0u);
 
     // The working folder is gone: nothing can be written.
     CTestTempDir gone;

@@ -124,6 +124,7 @@ struct CRecordedEvent {
     uint64_t m_nGeneration = 0;
     uint64_t m_nTicket = 0;
     int64_t m_nMillisecs = 0;  // on the virtual clock, when one is given
+    int64_t m_nDrawnMillisecs = 0;  // when the sink drew it (after any delay)
 
     std::string name() const { return eventName(m_type); }
 };
@@ -222,12 +223,17 @@ public:
     {
     }
 
-    void attach(CTurboManager* pManager, const CFakeTurboTimer* pClock, eAnswer answer)
+    void attach(CTurboManager* pManager, CFakeTurboTimer* pClock, eAnswer answer)
     {
         m_pManager = pManager;
         m_pClock = pClock;
         m_answer = answer;
     }
+
+    // Answering at once on the virtual clock: the drawing of an event
+    // takes the milliseconds the function gives (a slow window, a busy
+    // machine).
+    void setDrawTime(std::function<int64_t(const CRecordedEvent&)> drawTime) { m_drawTime = std::move(drawTime); }
 
     void QueueEvent(wxEvent* pEvent) override
     {
@@ -245,6 +251,9 @@ public:
         record.m_nTicket = pTurboEvent->m_nRenderedTicket;
         record.m_nMillisecs = m_pClock ? m_pClock->elapsedMillisecs() : 0;
         const bool bAwaited = isAwaitedType(record.m_type);
+        if (bAwaited && m_drawTime && m_pClock)
+            m_pClock->advance(std::chrono::milliseconds(m_drawTime(record)));
+        record.m_nDrawnMillisecs = m_pClock ? m_pClock->elapsedMillisecs() : 0;
         // Exactly the awaited kinds carry a ticket.
         EXPECT_EQ(pTurboEvent->isAwaited(), bAwaited) << record.name();
         // Answered before the test can see the event, so no command of the
@@ -259,8 +268,9 @@ private:
     std::string m_strTarget;
     CEventLog& m_log;
     CTurboManager* m_pManager = NULL;
-    const CFakeTurboTimer* m_pClock = NULL;
+    CFakeTurboTimer* m_pClock = NULL;
     eAnswer m_answer = eAnswer::eAtOnce;
+    std::function<int64_t(const CRecordedEvent&)> m_drawTime;
 };
 
 // A course data file with media items, as a course import leaves it.

@@ -557,8 +557,10 @@ TEST_F(TurboViewThreadLinkTest, AFailedReadReachesTheUserOnTheUserInterfaceThrea
         std::lock_guard<std::mutex> lock(mutex);
         EXPECT_TRUE(deliveries.empty());  // not from the worker thread
     }
-    ASSERT_NE(wxTheApp, nullptr);
-    wxTheApp->ProcessPendingEvents();
+    // A console application here (wxTheApp would name a GUI one).
+    wxAppConsole* pApp = wxAppConsole::GetInstance();
+    ASSERT_NE(pApp, nullptr);
+    pApp->ProcessPendingEvents();
     CUserMessageSeam::setSink(previous);
     std::lock_guard<std::mutex> lock(mutex);
     ASSERT_EQ(deliveries.size(), 1u);
@@ -698,6 +700,84 @@ TEST_F(TurboViewThreadTest, AMissingWindowGetsNothingAndIsNotWaitedFor)
     EXPECT_EQ(m_log.size(), 0u);
     EXPECT_EQ(m_pManager->getState(), CTurboManager::eStateStopped);
     EXPECT_EQ(m_pManager->getTurboMetricsData().getNumWordsDisplayed(), 2u);
+}
+
+// ---- The walk's timeline ------------------------------------------------------------
+
+// Reading on the virtual clock while the window takes its time to draw
+// one word: how long each word was on screen (from its drawing to its
+// blank's) and when the reading ended.
+class TurboTimelineTest : public TurboViewThreadTest {
+protected:
+    struct SRead {
+        std::vector<int64_t> m_shown;
+        int64_t m_nDone = 0;
+    };
+
+    void SetUp() override
+    {
+        TurboViewThreadTest::SetUp();
+        initializeManager();
+        m_pManager->setTargetSpeed(250);
+    }
+
+    SRead read(const wxString& strLateWord, int64_t nLateMillisecs)
+    {
+        m_dm.initPerFileParams();
+        m_log.clear();
+        m_turboSink.setDrawTime([&](const CRecordedEvent& e) { return e.m_strVal == strLateWord ? nLateMillisecs : 0; });
+        wxString strText;
+        for (int i = 1; i <= 24; ++i)
+            strText += wxString::Format("word%02d ", i);
+        runFrom(CDocBuilder::appendText(m_dm, strText));
+        SRead result;
+        const std::vector<CRecordedEvent> events = m_log.events();
+        for (size_t i = 0; i + 1 < events.size(); ++i) {
+            if (events[i].m_type == EVT_TURBO_COMMAND_WORD_MSG && !events[i].m_strVal.empty())
+                result.m_shown.push_back(events[i + 1].m_nDrawnMillisecs - events[i].m_nDrawnMillisecs);
+        }
+        EXPECT_EQ(events.back().name(), "DONE");
+        result.m_nDone = events.back().m_nMillisecs - events.front().m_nMillisecs;
+        return result;
+    }
+};
+
+TEST_F(TurboTimelineTest, ALateWordIsMadeUpOverTheFollowingDurations)
+{
+    const SRead onTime = read("", 0);
+    const SRead late = read("word02", 30);
+    // The reading keeps its pace: it ends when it would have.
+    EXPECT_EQ(late.m_nDone, onTime.m_nDone);
+    ASSERT_EQ(late.m_shown.size(), onTime.m_shown.size());
+    EXPECT_EQ(late.m_shown[0], onTime.m_shown[0]);
+    EXPECT_EQ(late.m_shown[1], onTime.m_shown[1] - 30);
+    for (size_t i = 2; i < late.m_shown.size(); ++i)
+        EXPECT_EQ(late.m_shown[i], onTime.m_shown[i]) << i;
+}
+
+TEST_F(TurboTimelineTest, NoWordIsShownForLessThanHalfItsTime)
+{
+    const SRead onTime = read("", 0);
+    const SRead late = read("word02", 400);
+    EXPECT_EQ(late.m_nDone, onTime.m_nDone);
+    ASSERT_EQ(late.m_shown.size(), onTime.m_shown.size());
+    EXPECT_EQ(late.m_shown[1], onTime.m_shown[1] / 2);
+    size_t nShortened = 0;
+    for (size_t i = 0; i < late.m_shown.size(); ++i) {
+        EXPECT_GE(late.m_shown[i], onTime.m_shown[i] / 2) << i;
+        nShortened += late.m_shown[i] < onTime.m_shown[i];
+    }
+    // Made up over several words, not one.
+    EXPECT_GT(nShortened, 2u);
+}
+
+TEST_F(TurboTimelineTest, AHoldUpOfMoreThanASecondStartsANewTimeline)
+{
+    const SRead onTime = read("", 0);
+    const SRead held = read("word02", 3000);
+    // The words after it are not rushed: the reading ends that much later.
+    EXPECT_EQ(held.m_nDone, onTime.m_nDone + 3000);
+    EXPECT_EQ(held.m_shown, onTime.m_shown);
 }
 
 // ---- Commands against a walk -----------------------------------------------------
