@@ -4,10 +4,10 @@
 #   scripts/fuzz.sh build                  install clang if missing, build every target
 #   scripts/fuzz.sh list                   the targets
 #   scripts/fuzz.sh replay [TARGET...]     run every seed and regression input once (CI)
-#   scripts/fuzz.sh run TARGET...          long runs, one target after another
+#   scripts/fuzz.sh run TARGET...          long runs (all targets when none is named)
 #
-# A long run fuzzes small inputs first, then large ones (up to
-# QV_FUZZ_MAX_LEN bytes, -len_control=0); any input slower than
+# A long run fuzzes large inputs first (up to QV_FUZZ_MAX_LEN bytes,
+# -len_control=0), then small ones; any input slower than
 # QV_FUZZ_TIMEOUT seconds is a finding, as is a crash, a leak, a sanitizer
 # report or a failed content check. The corpus grows in
 # <build>/corpus/TARGET (seeded from fuzz/corpus/TARGET); findings land in
@@ -19,6 +19,11 @@
 #   QV_FUZZ_MAX_LEN    the largest input of that phase (1048576)
 #   QV_FUZZ_TIMEOUT    seconds one input may take (small 10, large 30)
 #   QV_FUZZ_JOBS       build jobs (3)
+#   QV_FUZZ_PARALLEL   targets fuzzed at once, one core each (1)
+#   QV_FUZZ_KEEP_GOING 1: a finding is saved and the run goes on (libFuzzer's
+#                      -fork=1 with -ignore_crashes/-ignore_timeouts), so a
+#                      long unattended run covers its whole time
+# Each run's output goes to <build>/logs/TARGET.log.
 set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -92,20 +97,37 @@ replay() {
 }
 
 run_one() {
-  local t=$1 bin work findings
+  local t=$1 bin work findings keep=()
   bin=$(binary "$t")
   [ -x "$bin" ] || { echo "fuzz_$t is not built" >&2; return 1; }
   work="$build_dir/corpus/$t"
   findings="$build_dir/findings/$t"
   mkdir -p "$work" "$findings"
+  if [ "${QV_FUZZ_KEEP_GOING:-0}" = 1 ]; then
+    keep=(-fork=1 -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1)
+  fi
+  echo "== fuzz_$t: large inputs" >&2
+  "$bin" "${keep[@]}" -max_len="${QV_FUZZ_MAX_LEN:-1048576}" -len_control=0 \
+    -max_total_time="${QV_FUZZ_LARGE_TIME:-300}" -timeout="${QV_FUZZ_TIMEOUT:-30}" \
+    -artifact_prefix="$findings/" -print_final_stats=1 "$work" "$corpus_src/$t" || return 1
   echo "== fuzz_$t: small inputs" >&2
-  "$bin" -runs="${QV_FUZZ_RUNS:-10000000}" -max_total_time="${QV_FUZZ_TIME:-1800}" \
+  "$bin" "${keep[@]}" -runs="${QV_FUZZ_RUNS:-10000000}" -max_total_time="${QV_FUZZ_TIME:-1800}" \
     -timeout="${QV_FUZZ_TIMEOUT:-10}" -artifact_prefix="$findings/" -print_final_stats=1 \
     "$work" "$corpus_src/$t" || return 1
-  echo "== fuzz_$t: large inputs" >&2
-  "$bin" -max_len="${QV_FUZZ_MAX_LEN:-1048576}" -len_control=0 -max_total_time="${QV_FUZZ_LARGE_TIME:-300}" \
-    -timeout="${QV_FUZZ_TIMEOUT:-30}" -artifact_prefix="$findings/" -print_final_stats=1 \
-    "$work" "$corpus_src/$t" || return 1
+}
+
+# Several targets at once, each in one process, each logged on its own.
+run_all() {
+  local parallel=${QV_FUZZ_PARALLEL:-1} failed=0 t
+  mkdir -p "$build_dir/logs"
+  for t in "$@"; do
+    while [ "$(jobs -rp | wc -l)" -ge "$parallel" ]; do wait -n || failed=$((failed + 1)); done
+    echo "fuzz_$t: started $(date +%H:%M:%S), log $build_dir/logs/$t.log"
+    run_one "$t" >"$build_dir/logs/$t.log" 2>&1 &
+  done
+  while [ "$(jobs -rp | wc -l)" -gt 0 ]; do wait -n || failed=$((failed + 1)); done
+  echo "fuzz: runs done $(date +%H:%M:%S), $failed stopped on a finding; see $build_dir/findings"
+  [ "$failed" -eq 0 ]
 }
 
 main() {
@@ -119,8 +141,8 @@ main() {
       replay "$@"
       ;;
     run)
-      [ $# -gt 0 ] || { echo "usage: $0 run TARGET..." >&2; return 2; }
-      for t in "$@"; do run_one "$t"; done
+      [ $# -gt 0 ] || set -- $(targets)
+      run_all "$@"
       ;;
     *) echo "usage: $0 build | list | replay [TARGET...] | run TARGET..." >&2; return 2 ;;
   esac
