@@ -4,7 +4,8 @@
 #   scripts/fuzz.sh build                  install clang if missing, build every target
 #   scripts/fuzz.sh list                   the targets
 #   scripts/fuzz.sh replay [TARGET...]     run every seed and regression input once (CI)
-#   scripts/fuzz.sh run TARGET...          long runs (all targets when none is named)
+#   scripts/fuzz.sh run [TARGET...]        long runs (every target when none is named)
+#   scripts/fuzz.sh stats [TARGET...]      executions and rates of the last long runs
 #
 # A long run fuzzes large inputs first (up to QV_FUZZ_MAX_LEN bytes,
 # -len_control=0), then small ones; any input slower than
@@ -130,6 +131,26 @@ run_all() {
   [ "$failed" -eq 0 ]
 }
 
+# From each run's log: executions, seconds and executions per second of
+# both phases, and the findings the run left.
+stats() {
+  local t log
+  printf '%-18s %12s %8s %8s %12s %8s %8s %9s\n' target large_execs secs exec/s small_execs secs exec/s findings
+  for t in "$@"; do
+    log="$build_dir/logs/$t.log"
+    [ -f "$log" ] || continue
+    awk -v phase=0 -v t="$t" -v f="$(find "$build_dir/findings/$t" -type f 2>/dev/null | wc -l)" '
+      /^== .*small inputs/ { phase = 1 }
+      # -fork: "#N: cov: ... time: Ts"; one process: "Done N runs in T second(s)"
+      /^#[0-9]+: cov:/ { n[phase] = substr($1, 2) + 0; for (i = 1; i <= NF; i++) if ($i == "time:") s[phase] = $(i + 1) + 0 }
+      /^Done [0-9]+ runs in/ { n[phase] = $2; s[phase] = $5 }
+      END {
+        printf "%-18s %12d %8d %8d %12d %8d %8d %9d\n", t, n[0], s[0], s[0] ? n[0] / s[0] : 0,
+          n[1], s[1], s[1] ? n[1] / s[1] : 0, f
+      }' "$log"
+  done
+}
+
 main() {
   local cmd=${1:-}
   shift || true
@@ -144,7 +165,11 @@ main() {
       [ $# -gt 0 ] || set -- $(targets)
       run_all "$@"
       ;;
-    *) echo "usage: $0 build | list | replay [TARGET...] | run TARGET..." >&2; return 2 ;;
+    stats)
+      [ $# -gt 0 ] || set -- $(targets)
+      stats "$@"
+      ;;
+    *) echo "usage: $0 build | list | replay [TARGET...] | run [TARGET...] | stats [TARGET...]" >&2; return 2 ;;
   esac
 }
 
