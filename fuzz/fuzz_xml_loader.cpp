@@ -7,7 +7,9 @@
 // accepts too, with the same tree, which is what the loader promises. (Not
 // the declaration's values: the toolkit scans those by hand and misreads
 // a declaration with white space around its '=', where the loader takes
-// expat's.)
+// expat's; nor documents that declare an entity, whose references in text
+// the toolkit drops.)
+#include <algorithm>
 #include <memory>
 
 #include <wx/log.h>
@@ -62,6 +64,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
     QV_FUZZ_CHECK(depthOf(doc.GetDocumentNode()) <= CXmlLoader::kMaxDepth, "never deeper than the limit");
 
     if (nSize > 64 * 1024)
+        return 0;
+    // The toolkit's loader drops a reference to an internal entity in text
+    // (its handler of everything else swallows it); the loader expands it,
+    // as XML asks. Such documents are not compared.
+    static const char kEntity[] = "<!ENTITY";
+    if (std::search(pData, pData + nSize, kEntity, kEntity + sizeof kEntity - 1) != pData + nSize)
         return 0;
     wxMemoryInputStream stream(pData, nSize);
     wxXmlDocument other;
