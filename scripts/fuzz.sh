@@ -3,7 +3,9 @@
 # UndefinedBehaviorSanitizer) in a build folder of their own.
 #   scripts/fuzz.sh build                  install clang if missing, build every target
 #   scripts/fuzz.sh list                   the targets
-#   scripts/fuzz.sh replay [TARGET...]     run every seed and regression input once (CI)
+#   scripts/fuzz.sh replay [TARGET...]     run every seed and regression input once
+#     (CI replays with QV_FUZZ_BUILD_DIR=build-check, whose targets are built
+#     with -DQV_FUZZ_REPLAY=ON: the same targets without libFuzzer)
 #   scripts/fuzz.sh run [TARGET...]        long runs (every target when none is named)
 #   scripts/fuzz.sh stats [TARGET...]      executions and rates of the last long runs
 #

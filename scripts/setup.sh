@@ -91,7 +91,7 @@ export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$here/
 run_tests() {
   # One CTest test per test program here: a process start under the
   # sanitizers costs the better part of a second.
-  extra_options=(-DQV_TEST_PER_PROGRAM=ON)
+  extra_options=(-DQV_TEST_PER_PROGRAM=ON -DQV_FUZZ_REPLAY=ON)
   configure_and_build "$check_dir" "address,undefined"
   extra_options=()
   # Window tests need a display; xvfb-run gives each such run its own.
@@ -112,11 +112,11 @@ run_thread_checks() {
   done
 }
 
-# Every fuzz target, built with clang and its sanitizers in a folder of its
-# own, replays its seeds and the inputs of past findings once.
+# Every fuzz target, built in the test build as a program that replays its
+# corpus, runs its seeds and the inputs of past findings once under the
+# test build's sanitizers (fuzzing itself: scripts/fuzz.sh).
 run_fuzz_replay() {
-  QV_FUZZ_BUILD_DIR="${build_dir}-fuzz" QV_FUZZ_JOBS="$jobs" bash "$here/scripts/fuzz.sh" build
-  QV_FUZZ_BUILD_DIR="${build_dir}-fuzz" bash "$here/scripts/fuzz.sh" replay
+  QV_FUZZ_BUILD_DIR="$check_dir" bash "$here/scripts/fuzz.sh" replay
 }
 
 cmd=${1:-build}
