@@ -1,6 +1,7 @@
 #include "docmodel_serializer/DOCFileParser.h"
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include <wx/log.h>
@@ -100,21 +101,39 @@ bool CDOCFileParser::parseNonComplexFile(const unsigned char* pHeader, COLEStrea
         return true;
     }
     std::vector<unsigned char> input(kChunkSize);
-    std::vector<char> output(kChunkSize + 1);
+    // The stream is read in chunks, but only whole paragraphs are decoded
+    // and split: a word or a character that a chunk's end cuts waits for
+    // the rest of it. Only the new bytes are searched for the last
+    // paragraph mark, so a long paragraph costs linear time.
+    std::string pending;
     long long llRead = 0;
     while (llRead < llLength) {
         const size_t nWant = static_cast<size_t>(std::min<long long>(llLength - llRead, kChunkSize));
         const size_t nGot = stream.read(input.data(), nWant);
         if (nGot == 0)
             break;
+        const size_t nOld = pending.size();
+        pending.resize(nOld + nGot + 1);
         size_t nOutput = 0;
-        removeUnsupportedChars(input.data(), nGot, output.data(), nOutput);
-        CCharacterParser parser(m_pDataManager, CTextDecoding::decodeBytes(output.data(), nOutput));
-        if (!parser.load())
-            return false;
+        removeUnsupportedChars(input.data(), nGot, &pending[nOld], nOutput);
+        pending.resize(nOld + nOutput);
+        size_t nEnd = pending.size();
+        while (nEnd > nOld && pending[nEnd - 1] != CVelmoChars::kNewlineChar)
+            --nEnd;
+        if (nEnd > nOld) {
+            if (!parseText(pending.data(), nEnd))
+                return false;
+            pending.erase(0, nEnd);
+        }
         llRead += static_cast<long long>(nGot);
     }
-    return true;
+    return pending.empty() || parseText(pending.data(), pending.size());
+}
+
+bool CDOCFileParser::parseText(const char* pText, size_t nLength)
+{
+    CCharacterParser parser(m_pDataManager, CTextDecoding::decodeBytes(pText, nLength));
+    return parser.load();
 }
 
 bool CDOCFileParser::removeUnsupportedChars(const unsigned char* pInput, size_t nInput, char* pOutput, size_t& nOutput)

@@ -2,8 +2,10 @@
 // file) straight from its "WordDocument" stream: the file information
 // block (FIB) at the stream's start gives the text's range [fcMin, fcMac);
 // the bytes in it are read in chunks of at most 4096, control bytes other
-// than paragraph marks dropped (CR and LF become LF), each chunk decoded
-// (UTF-8 where valid, otherwise Windows-1252) and split into words. A file
+// than paragraph marks dropped (CR and LF become LF), and each whole
+// paragraph decoded (UTF-8 where valid, otherwise Windows-1252) and split
+// into words: a word or a character that a chunk's end cuts is never cut
+// in the document. A file
 // saved in the "complex" (fast-saved) form is refused with an explanation.
 // The document is cut into virtual pages afterwards.
 //
@@ -60,6 +62,8 @@ public:
     // The "Invalid Format" box; false.
     bool parseComplexFile(const unsigned char* pHeader, COLEStream& stream);
     bool parseNonComplexFile(const unsigned char* pHeader, COLEStream& stream);
+    // Decodes and splits whole paragraphs of cleaned bytes.
+    bool parseText(const char* pText, size_t nLength);
 
     // Copies the bytes, CR and LF as LF, other bytes below 32 dropped;
     // ends the output with a NUL (pOutput holds nInput + 1 bytes).

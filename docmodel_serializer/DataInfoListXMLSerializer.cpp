@@ -75,9 +75,21 @@ wxXmlNode* CDataInfoListXMLSerializer::createDataAsXML()
 
     m_currentStyle.zeroInit();
     wxString strPending;
+    // The reader splits a char_data as the text parser does: two words in
+    // a row would read back as one word, two spaces as one space. Such a
+    // pair (a word after a reference that is not written, a damaged file)
+    // is kept apart by starting a new char_data between them.
+    eDataInfoType ePendingLast = eDITNewline;
     for (wxCDataInfoListNode* pNode = m_pDataManager->getDataHeadNode(); pNode; pNode = pNode->GetNext()) {
         const CDataInfo* pItem = pNode->GetData();
-        switch (pItem->getDataInfoType()) {
+        const eDataInfoType eType = pItem->getDataInfoType();
+        if (strPending.empty())
+            ePendingLast = eDITNewline;
+        if ((eType == eDITWord || eType == eDITSpace) && eType == ePendingLast)
+            addCharDataElement(strPending, pParent, &pTail);
+        if (eType == eDITWord || eType == eDITSpace)
+            ePendingLast = eType;
+        switch (eType) {
         case eDITWord: {
             const CDITWord* pWord = static_cast<const CDITWord*>(pItem);
             const wxUint32 uiChange = pWord->getStyleInfo().getChangedStylesMask(m_currentStyle);

@@ -31,6 +31,7 @@ packages=(
   libglib2.0-dev libx11-dev libxss-dev
   shared-mime-info desktop-file-utils dbus-daemon
   python3-pycryptodome txt2pdbdoc
+  clang libclang-rt-dev
 )
 
 # Tools that remake the committed PDF and Word fixtures of the import
@@ -90,7 +91,7 @@ export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$here/
 run_tests() {
   # One CTest test per test program here: a process start under the
   # sanitizers costs the better part of a second.
-  extra_options=(-DQV_TEST_PER_PROGRAM=ON)
+  extra_options=(-DQV_TEST_PER_PROGRAM=ON -DQV_FUZZ_REPLAY=ON)
   configure_and_build "$check_dir" "address,undefined"
   extra_options=()
   # The thread-checking build runs beside the tests at a lower priority:
@@ -107,6 +108,7 @@ run_tests() {
   fi
   [ "$status" -eq 0 ] || exit "$status"
   run_thread_checks
+  run_fuzz_replay
 }
 
 build_thread_checks() {
@@ -123,6 +125,13 @@ run_thread_checks() {
     echo "ThreadSanitizer: $program"
     (cd "$here/$(dirname "$program")" && "$tsan_dir/$program" --gtest_brief=1)
   done
+}
+
+# Every fuzz target, built in the test build as a program that replays its
+# corpus, runs its seeds and the inputs of past findings once under the
+# test build's sanitizers (fuzzing itself: scripts/fuzz.sh).
+run_fuzz_replay() {
+  QV_FUZZ_BUILD_DIR="$check_dir" bash "$here/scripts/fuzz.sh" replay
 }
 
 cmd=${1:-build}

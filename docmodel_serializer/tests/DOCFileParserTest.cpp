@@ -128,14 +128,25 @@ TEST_F(CDOCFileParserTest, TextOfTheStreamByTheFileInformationBlock)
     }
 }
 
-TEST_F(CDOCFileParserTest, ChunksOf4096BytesAreSplitOnTheirOwn)
+TEST_F(CDOCFileParserTest, NoWordOrCharacterIsCutWhereTheChunksOf4096BytesMeet)
 {
+    // Read as chunks of 4096, 4096 and 1808 bytes: the word stays whole.
     ASSERT_TRUE(import(compoundFile(wordStream(std::string(10000, 'x')))));
-    const std::vector<wxString> w = words();
-    ASSERT_EQ(w.size(), 3u);
-    EXPECT_EQ(w[0].length(), 4096u);
-    EXPECT_EQ(w[1].length(), 4096u);
-    EXPECT_EQ(w[2].length(), 1808u);
+    std::vector<wxString> w = words();
+    ASSERT_EQ(w.size(), 1u);
+    EXPECT_EQ(w[0].length(), 10000u);
+
+    // A word across the first edge, and an UTF-8 character across the
+    // second, in a paragraph of its own after a paragraph mark.
+    ASSERT_TRUE(m_dm.initPerFileParams());
+    const std::string strFirst = std::string(4093, 'a') + " boundaryword\r";
+    const std::string strSecond = std::string(2 * 4096 - 5 - strFirst.size(), 'b') + " caf\xC3\xA9 end";
+    ASSERT_TRUE(import(compoundFile(wordStream(strFirst + strSecond))));
+    w = words();
+    ASSERT_EQ(w.size(), 5u);
+    EXPECT_EQ(w[1], "boundaryword");
+    EXPECT_EQ(w[3], wxString::FromUTF8("caf\xC3\xA9"));
+    EXPECT_EQ(w[4], "end");
 }
 
 TEST_F(CDOCFileParserTest, AComplexFileIsRefusedWithTheExplanation)

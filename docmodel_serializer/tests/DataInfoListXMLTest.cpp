@@ -70,8 +70,19 @@ const ListCase kListCases[] = {
          addWord(dm, "y", eStyleBold | eStyleHighlight);
      },
      "version[02.00] char_data[x ] inline_bold inline_highlight char_data[y]", "x *y*"},
-    {"TwoSpacesReadAsOne", [](CDataManager& dm) { CDocBuilder::appendText(dm, "a  b"); },
-     "version[02.00] char_data[a  b]", "a b"},
+    // The reader splits a char_data as the text parser does; two spaces in
+    // a row, or two words, are kept apart by a new char_data.
+    {"TwoSpacesStayTwo", [](CDataManager& dm) { CDocBuilder::appendText(dm, "a  b"); },
+     "version[02.00] char_data[a ] char_data[ b]", "a  b"},
+    {"TwoWordsInARowStayTwo",
+     [](CDataManager& dm) {
+         addWord(dm, "a");
+         dm.addData(new CDITRest(3));
+         addWord(dm, "b");
+         dm.addData(new CDITSpace);
+         addWord(dm, "c");
+     },
+     "version[02.00] char_data[a] char_data[b c]", "ab c"},
     {"EndsWithNewline", [](CDataManager& dm) { CDocBuilder::appendText(dm, "a\n"); },
      "version[02.00] char_data[a] newline_break", "a\n"},
     {"ItalicAloneWritesNothing",
@@ -137,6 +148,10 @@ TEST_P(DataInfoListXMLTest, WritesTheElementAndReadsItBackThroughAFile)
     EXPECT_EQ(reader.getVersion(), "02.00");
     EXPECT_EQ(CDocBuilder::render(fresh, true), GetParam().readBack);
     EXPECT_FALSE(fresh.getModifiedFlag());
+    // Item for item, words counted: written again, the same element.
+    std::unique_ptr<wxXmlNode> pAgain(CDataInfoListXMLSerializer(&fresh, NULL).createDataAsXML());
+    EXPECT_EQ(describe(pAgain.get()), GetParam().written);
+    EXPECT_EQ(fresh.getWordCounter(), m_dm.getWordCounter());
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DataInfoListXMLTest, ::testing::ValuesIn(kListCases),

@@ -13,6 +13,7 @@
 #include "MessageRecorder.h"
 #include "XdgTestHome.h"
 #include "docmodel/LinkInfo.h"
+#include "docmodel_serializer/EmailHtmlBody.h"
 #include "docmodel_serializer/EmailXMLParser.h"
 #include "docmodel_serializer/SerializerManager.h"
 
@@ -119,6 +120,15 @@ TEST(EmailXMLParser, QuotedMessagesAreSplitAndTheirHeadersReduced)
     EXPECT_EQ(messages[1].m_strText, "The plan is ready.\n");
     EXPECT_EQ(messages[2].m_strHeader, "\n----- Original Message -----\nDate: Sunday");
     EXPECT_EQ(messages[2].m_strText, "First words.\n");
+}
+
+// These tests run in a console application: the HTML body is refused
+// without treating its application object as a windowing one.
+TEST(EmailHtmlBody, AConsoleApplicationGivesNoText)
+{
+    wxString strText = "left over";
+    EXPECT_FALSE(CEmailHtmlBody::convertToText("<p>Hello</p>", strText));
+    EXPECT_TRUE(strText.empty());
 }
 
 TEST(EmailXMLParser, OnlyTheExactMarkupIsNeutralised)

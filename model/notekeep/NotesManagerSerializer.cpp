@@ -143,6 +143,20 @@ wxXmlNode* CNoteDataSerializer::createDataAsXML()
     return pNote;
 }
 
+namespace {
+
+// An element's text as the notes read it. Empty (leaving the note's value
+// as it was) also when the first child is no text, such as an element: a
+// value read as empty could not be written so that it reads back.
+wxString nonEmptyText(const wxXmlNode* pElement)
+{
+    wxString strText;
+    CwxXMLUtils::parseStringContentElement(&strText, pElement);
+    return strText;
+}
+
+}  // namespace
+
 bool CNoteDataSerializer::loadFromXML(wxXmlNode* pNode)
 {
     if (!m_pNoteData || !CwxXMLUtils::isElementNamed(pNode, kNoteDataElementName))
@@ -159,17 +173,17 @@ bool CNoteDataSerializer::loadFromXML(wxXmlNode* pNode)
             CwxXMLUtils::parseUintContentElement(&nNum, pChild);
             note.setNum(nNum);
         } else if (strName == kTitleElementName) {
-            wxString strTitle = note.getTitle();
-            CwxXMLUtils::parseStringContentElement(&strTitle, pChild);
-            note.setTitle(strTitle);
+            const wxString strTitle = nonEmptyText(pChild);
+            if (!strTitle.empty())
+                note.setTitle(strTitle);
         } else if (strName == kDataElementName) {
-            wxString strData = note.getData();
-            CwxXMLUtils::parseStringContentElement(&strData, pChild);
-            note.setData(strData);
+            const wxString strData = nonEmptyText(pChild);
+            if (!strData.empty())
+                note.setData(strData);
         } else if (strName == kAlphaSectionElementName) {
-            wxString strSection = note.getAlphaSection();
-            CwxXMLUtils::parseStringContentElement(&strSection, pChild);
-            note.setAlphaSection(strSection);
+            const wxString strSection = nonEmptyText(pChild);
+            if (!strSection.empty())
+                note.setAlphaSection(strSection);
         }
         return true;
     });

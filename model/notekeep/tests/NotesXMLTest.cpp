@@ -273,6 +273,26 @@ TEST(NotesXML, MissingAndEmptyChildrenKeepTheNewNotesValues)
     EXPECT_EQ(store.getDataAtIndex(2)->getAlphaSection(), "A");
 }
 
+TEST(NotesXML, ChildrenWithoutTextKeepTheValuesAndSurviveARoundTrip)
+{
+    // An element in place of the text holds no text either; read as an
+    // empty section it would be written as one that reads back as "A".
+    CGlossaryNotesManager store;
+    ASSERT_TRUE(loadStoreFromText(
+        store, storeXml("<next_num>2</next_num>",
+                        noteXml("<num>1</num><title><b/></title><data>d</data><alpha_section><x/></alpha_section>"))));
+    ASSERT_EQ(store.getDataColl().GetCount(), 1u);
+    EXPECT_EQ(store.getDataAtIndex(0)->getAlphaSection(), "A");
+    EXPECT_TRUE(store.getDataAtIndex(0)->getTitle().empty());
+
+    CTestTempDir dir;
+    ASSERT_TRUE(CNotesManagerSerializer(&store, dir.file("a.xml")).storeToFile());
+    CGlossaryNotesManager again;
+    ASSERT_TRUE(CNotesManagerSerializer(&again, dir.file("a.xml")).loadFromFile());
+    ASSERT_TRUE(CNotesManagerSerializer(&again, dir.file("b.xml")).storeToFile());
+    EXPECT_EQ(readTestFile(dir.file("a.xml")), readTestFile(dir.file("b.xml")));
+}
+
 TEST(NotesXML, RepeatedChildOfANoteLastWins)
 {
     CUserNotesManager store;
