@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -35,18 +36,24 @@ TEST(ModelLockTest, WalkerAndInserterShareTheList)
     std::thread walker([&] {
         // Like the engine, but reading the whole list under one hold.
         do {
-            CDataManager::CModelLock lock(dm);
-            size_t nCounted = 0;
-            const wxCDataInfoListNode* pPrevious = NULL;
-            for (wxCDataInfoListNode* pNode = dm.getDataHeadNode(); pNode; pNode = pNode->GetNext()) {
-                if (pNode->GetPrevious() != pPrevious)
+            {
+                CDataManager::CModelLock lock(dm);
+                size_t nCounted = 0;
+                const wxCDataInfoListNode* pPrevious = NULL;
+                for (wxCDataInfoListNode* pNode = dm.getDataHeadNode(); pNode; pNode = pNode->GetNext()) {
+                    if (pNode->GetPrevious() != pPrevious)
+                        ++nTorn;
+                    pPrevious = pNode;
+                    ++nCounted;
+                }
+                if (nCounted != dm.getDataSize() || pPrevious != dm.getDataTailNode())
                     ++nTorn;
-                pPrevious = pNode;
-                ++nCounted;
+                ++nWalks;
             }
-            if (nCounted != dm.getDataSize() || pPrevious != dm.getDataTailNode())
-                ++nTorn;
-            ++nWalks;
+            // Out of the lock for a moment: a lock is not fair, and a walker
+            // that takes it again at once can keep the inserter out for
+            // minutes under the thread checker.
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
         } while (!bInserterDone);
     });
 
