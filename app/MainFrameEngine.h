@@ -1,0 +1,50 @@
+// The frame's few calls on the engine and the turbo view, in one place.
+// Internal to the frame's sources.
+#pragma once
+
+#include "app/MainFramePieces.h"
+#include "flashcore/TurboManager.h"
+#if QV_HAVE_TURBO_VIEW
+#include "app/TurboViewPanel.h"
+#endif
+
+class CTurboViewPanel;
+
+// Ends reading and returns only when the engine's walk is idle and holds
+// no node of the model.
+inline void qvStopEngineAndWait(CTurboManager& manager)
+{
+    manager.stopAndWait();
+}
+
+#if QV_HAVE_TURBO_VIEW
+inline int qvTurboWordLocation(CTurboViewPanel* pView)
+{
+    return pView ? pView->getWordLocation() : -1;
+}
+inline int qvTurboWordFontProportion(CTurboViewPanel* pView)
+{
+    return pView && pView->getTurboWordCtrl() ? int(pView->getTurboWordCtrl()->getFontProportion()) : -1;
+}
+inline bool qvAlwaysShowInfoCtrls(CTurboViewPanel* pView)
+{
+    return pView && pView->getAlwaysShowInfoCtrls();
+}
+inline void qvTurboViewForgetDocument(CTurboViewPanel& view)
+{
+    view.forgetDocument();
+}
+#else
+inline int qvTurboWordLocation(CTurboViewPanel*)
+{
+    return -1;
+}
+inline int qvTurboWordFontProportion(CTurboViewPanel*)
+{
+    return -1;
+}
+inline bool qvAlwaysShowInfoCtrls(CTurboViewPanel*)
+{
+    return false;
+}
+#endif
