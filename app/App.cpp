@@ -42,7 +42,10 @@ void reportFailedCheck(const wxString& strFile, int nLine, const wxString& strFu
 void showUserMessage(const CUserMessage& message)
 {
     std::fprintf(stderr, "%s: %s\n", kProgramName, static_cast<const char*>(message.m_strText.utf8_str()));
+    // A frame that start-up has not shown yet is no parent for it.
     wxWindow* pParent = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
+    if (pParent && !pParent->IsShown())
+        pParent = nullptr;
     wxMessageBox(message.m_strText, message.m_strCaption.empty() ? wxString(wxMessageBoxCaptionStr) : message.m_strCaption,
                  message.m_lStyle, pParent);
 }
