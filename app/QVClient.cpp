@@ -14,6 +14,7 @@
 #include <string>
 #include <thread>
 
+#include <wx/evtloop.h>
 #include <wx/log.h>
 #include <wx/utils.h>
 
@@ -179,7 +180,12 @@ CQVHandOver::eResult CQVHandOver::handOver(const wxArrayString& arrArgs, CAppOsS
         bConnected = client.connectToServer(strServiceName);
         if (bConnected || deadline.hasExpired() || elapsedMillis() + kRetryMillis >= lMillis)
             break;
-        wxMilliSleep(kRetryMillis);
+        // A program whose own event loop runs (the tests' does) goes on
+        // answering its events meanwhile.
+        if (wxEventLoopBase* pLoop = wxEventLoopBase::GetActive())
+            pLoop->DispatchTimeout(kRetryMillis);
+        else
+            wxMilliSleep(kRetryMillis);
     }
     if (!bConnected || deadline.hasExpired()) {
         client.disconnect();
