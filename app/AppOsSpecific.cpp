@@ -55,8 +55,10 @@ bool CAppOsSpecific::registerShellFileTypes(const wxString& strAppName, const wx
 bool CAppOsSpecific::moveToForeground()
 {
     // The application object is a GUI one only in the program itself.
-    wxApp* pApp = wxDynamicCast(wxAppConsole::GetInstance(), wxApp);
-    wxTopLevelWindow* pFrame = pApp ? wxDynamicCast(pApp->GetTopWindow(), wxTopLevelWindow) : nullptr;
+    // (dynamic_cast, not wxDynamicCast: the toolkit's macro casts before it
+    // checks.)
+    wxApp* pApp = dynamic_cast<wxApp*>(wxAppConsole::GetInstance());
+    wxTopLevelWindow* pFrame = pApp ? dynamic_cast<wxTopLevelWindow*>(pApp->GetTopWindow()) : nullptr;
     if (pFrame) {
         if (pFrame->IsIconized())
             pFrame->Iconize(false);

@@ -33,7 +33,10 @@ struct CFrameDeleter {
 bool CEmailHtmlBody::convertToText(const wxString& strHtml, wxString& strText)
 {
     strText.clear();
-    if (!wxTheApp || !wxTheApp->IsGUI())
+    // wxAppConsole, not wxTheApp: the latter casts to a GUI application,
+    // which a console program does not have.
+    const wxAppConsole* pApp = wxAppConsole::GetInstance();
+    if (!pApp || !pApp->IsGUI())
         return false;
     std::unique_ptr<wxFrame, CFrameDeleter> pFrame(
         new wxFrame(NULL, wxID_ANY, wxEmptyString, wxDefaultPosition, wxSize(800, 600)));

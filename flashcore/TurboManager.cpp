@@ -68,6 +68,10 @@ bool CTurboManager::initialize(CDataManager* pDataManager, wxEvtHandler* pMainFr
 
 void CTurboManager::stopAndWait()
 {
+    // Commands still queued to the manager (a continue sent by a double
+    // click's second press, say) were meant for the walk being stopped:
+    // handled after the stop they would start it again.
+    DeletePendingEvents();
     m_turboWordCalcs.zeroInit();
     if (m_turboMetricsData.getState() != CTurboMetricsData::eStopped)
         m_turboMetricsData.stop();

@@ -134,7 +134,8 @@ public:
     // state becomes stopped, the current node none, a pending
     // rendered-wait is released and the walk's sleep ends. Every reset or
     // replacement of the model comes after it. Prompt in every state; a
-    // no-op without a thread beyond the state and node.
+    // no-op without a thread beyond the state and node. Commands still
+    // queued to the manager are dropped, so none revives the walk.
     void stopAndWait();
     // Ends the worker thread now (state stopped, a pending rendered-wait
     // released, sleeps ended, thread joined), so the application can end

@@ -313,6 +313,17 @@ TEST(TurboManagerTest, CommandsOfAnEarlierDocumentAreDropped)
     manager.stopAndWait();
     EXPECT_EQ(manager.getState(), CTurboManager::eStateStopped);
     EXPECT_EQ(manager.getDataInfoListNode(), nullptr);
+
+    // A continue still queued when reading stops (the second press of a
+    // double click) never revives the walk.
+    CTurboCommandEvent queued(EVT_TURBO_COMMAND_CONTINUE_MSG);
+    queued.m_pDataInfoListNode = fakeNode(7);
+    queued.m_nDocumentGeneration = dm.getDocumentGeneration();
+    manager.QueueEvent(queued.Clone());
+    manager.stopAndWait();
+    manager.ProcessPendingEvents();
+    EXPECT_EQ(manager.getState(), CTurboManager::eStateStopped);
+    EXPECT_EQ(manager.getDataInfoListNode(), nullptr);
 }
 
 }  // namespace

@@ -48,7 +48,7 @@ protected:
         ASSERT_NE(m_dm.insertDataInfoAfterNode(word(pszAfterWord), pRef), nullptr);
     }
     wxString userNoteText(wxUint32 uiNum) { return m_dm.getUserNotesManager()->getDataAtNum(uiNum)->getData(); }
-    static wxTextCtrl* textCtrl(wxWindow& dlg, int nId) { return wxDynamicCast(dlg.FindWindow(nId), wxTextCtrl); }
+    static wxTextCtrl* textCtrl(wxWindow& dlg, int nId) { return dynamic_cast<wxTextCtrl*>(dlg.FindWindow(nId)); }
     static bool isEnabledAfterUpdate(wxWindow& dlg, int nId)
     {
         dlg.UpdateWindowUI(wxUPDATE_UI_RECURSE);

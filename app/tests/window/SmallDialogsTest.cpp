@@ -14,7 +14,7 @@ namespace {
 
 wxSpinCtrl* spinOf(wxDialog& dialog)
 {
-    return wxDynamicCast(dialog.FindWindow(0), wxSpinCtrl);
+    return dynamic_cast<wxSpinCtrl*>(dialog.FindWindow(0));
 }
 
 // ---- Go to page ---------------------------------------------------------------------
@@ -32,7 +32,7 @@ TEST_F(GotoPageDlgTest, OffersEveryPageAndGivesTheOneChosen)
         EXPECT_EQ(pSpin->GetValue(), 1);
         EXPECT_EQ(pSpin->GetMin(), 1);
         EXPECT_EQ(pSpin->GetMax(), 3);
-        EXPECT_EQ(wxDynamicCast(dlg.FindWindow(CGotoPageDlg::kPageCountLabelId), wxStaticText)->GetLabel(), "3");
+        EXPECT_EQ(dynamic_cast<wxStaticText*>(dlg.FindWindow(CGotoPageDlg::kPageCountLabelId))->GetLabel(), "3");
         pSpin->SetValue(2);
         saveScreenGrab(&dlg, "goto_page_dialog");
         simulateClick(dlg.FindWindow(wxID_OK));
@@ -188,7 +188,7 @@ TEST_F(CDialogTest, LoadingNoticeShowsItsTextWithoutBeingModal)
     EXPECT_TRUE(pDialog->HasFlag(wxSTAY_ON_TOP));
     wxWindow* pLabel = NULL;
     for (wxWindow* pChild : pDialog->GetChildren())
-        if (wxDynamicCast(pChild, wxStaticText))
+        if (dynamic_cast<wxStaticText*>(pChild))
             pLabel = pChild;
     ASSERT_NE(pLabel, nullptr);
     EXPECT_EQ(pLabel->GetLabel(), "Loading Document ...");
@@ -216,7 +216,7 @@ TEST_F(CDialogTest, AboutShowsTheIconNameVersionAndCopyright)
     const int nResult = runModal(dialog, [](wxDialog& dlg) {
         // Every label is shown whole.
         for (wxWindow* pChild : dlg.GetChildren()) {
-            if (wxDynamicCast(pChild, wxStaticText)) {
+            if (dynamic_cast<wxStaticText*>(pChild)) {
                 EXPECT_GE(pChild->GetSize().x, pChild->GetBestSize().x) << pChild->GetLabel().utf8_string();
             }
         }
