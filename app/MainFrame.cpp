@@ -28,7 +28,8 @@
 #include "flashcore/TurboManager.h"
 #include "velmodata/AppConstantsBase.h"
 #if QV_HAVE_TURBO_VIEW
-#include "app/TurboViewPanel.h"
+#include "app/TurboView.h"
+#include "app/TurboWordCtrl.h"
 #endif
 #include "app/AssessmentViewPanel.h"
 #include "docmodel_serializer/SerializerManager.h"

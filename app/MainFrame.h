@@ -33,9 +33,16 @@
 
 #include "app/AssessmentViewPanel.h"
 #include "app/MainFrameCommandTable.h"
+#include "app/MainFramePieces.h"
 #include "app/MainFrameToolBar.h"
 #include "app/ViewFrameServices.h"
 #include "docmodel/DataInfo.h"
+#if QV_HAVE_TURBO_VIEW
+#include "app/TurboViewFrameServices.h"
+#define QV_TURBO_SERVICE override
+#else
+#define QV_TURBO_SERVICE
+#endif
 
 class CAppConstantsBase;
 class CAppOsSpecificBase;
@@ -59,7 +66,30 @@ class CFrameCommandLine;
 class CQVCommandEvent;
 struct CCmdLineArgs;
 
-class CMainFrame : public wxFrame, public CViewFrameServices, public CAssessmentViewHost {
+namespace qv_mainframe_detail {
+// The paragraph view's and the turbo view's services name the creation of
+// a user note alike with different results: each interface's is answered
+// here by the frame's one operation, createUserNote.
+class CParaViewServicesBridge : public CViewFrameServices {
+public:
+    bool createUserNoteAt(wxCDataInfoListNode* pNode) final { return createUserNote(pNode); }
+    virtual bool createUserNote(wxCDataInfoListNode* pNode) = 0;
+};
+#if QV_HAVE_TURBO_VIEW
+class CTurboViewServicesBridge : public CTurboViewFrameServices {
+public:
+    void createUserNoteAt(wxCDataInfoListNode* pNode) final { createUserNote(pNode); }
+    virtual bool createUserNote(wxCDataInfoListNode* pNode) = 0;
+};
+#endif
+}  // namespace qv_mainframe_detail
+
+class CMainFrame : public wxFrame,
+                   public qv_mainframe_detail::CParaViewServicesBridge,
+#if QV_HAVE_TURBO_VIEW
+                   public qv_mainframe_detail::CTurboViewServicesBridge,
+#endif
+                   public CAssessmentViewHost {
 public:
     // The panels' window ids, which are also the frame's view ids.
     enum eViewId : int { eLogoView = 0, eParaView = 1, eTurboView = 2, eTOCView = 3, eAssessmentView = 4, kNumViews = 5 };
@@ -194,7 +224,11 @@ public:
     void showNoteOfReference(wxCDataInfoListNode* pNode) override;
     void showDogearsViewer(wxCDataInfoListNode* pNode) override;
     void showHighlightsViewer(wxCDataInfoListNode* pNode) override;
-    bool createUserNoteAt(wxCDataInfoListNode* pNode) override;
+    // Inserts a user note at the node and opens it for editing (the
+    // user-notes viewer's create operation); true when one was inserted.
+    bool createUserNote(wxCDataInfoListNode* pNode) override;
+    // The Help menu's contents page (also the turbo view's help).
+    void showHelpContents() QV_TURBO_SERVICE;
     // The assessment view's: the paragraph view laid out anew for the list
     // that is now active, its marks reset.
     void rebuildParaView() override;
@@ -222,7 +256,7 @@ public:
     bool closeDocument();
     // False means the user cancelled.
     bool promptSaveChanges();
-    bool saveFile();
+    bool saveFile() QV_TURBO_SERVICE;
     // An empty path asks with the save dialog.
     bool saveFileAs(const wxString& strPath);
     // Everything after a successful load; an empty path for the clipboard.

@@ -295,7 +295,7 @@ void CMainFrame::afterViewer(bool bModified, int nResult, wxCDataInfoListNode* p
     }
 }
 
-bool CMainFrame::createUserNoteAt(wxCDataInfoListNode* pNode)
+bool CMainFrame::createUserNote(wxCDataInfoListNode* pNode)
 {
     if (!pNode || !dataManager())
         return false;
@@ -316,7 +316,7 @@ void CMainFrame::onCreateUserNote(wxCommandEvent&)
         wxLogMessage(kSelectWordForUserNoteMessage);
         return;
     }
-    createUserNoteAt(pSelected);
+    createUserNote(pSelected);
 }
 
 void CMainFrame::onCreateDogear(wxCommandEvent&)

@@ -170,9 +170,11 @@ bool CMainFrame::openFile(const wxString& strPathIn)
         strPath = fileName.GetFullPath();
     }
 
-    CLoadingNotice notice;
+    // The save question comes first: the notice stays on top of every
+    // window and would hide it.
     if (!closeDocument())
         return false;
+    CLoadingNotice notice;
     CFileParser* pParser = nullptr;
     if (!m_managers.m_pSerializerManager || !m_managers.m_pSerializerManager->getFileParserFor(strPath, &pParser) ||
         !pParser) {
@@ -600,9 +602,14 @@ void CMainFrame::launchHelpPage(const char* pszFileName)
         m_pInteraction->launchBrowser(wxFileName::FileNameToURL(wxFileName(strPath)));
 }
 
-void CMainFrame::onHelpContents(wxCommandEvent&)
+void CMainFrame::showHelpContents()
 {
     launchHelpPage(kHelpContentsFileName);
+}
+
+void CMainFrame::onHelpContents(wxCommandEvent&)
+{
+    showHelpContents();
 }
 
 void CMainFrame::onHelpHowDoI(wxCommandEvent&)

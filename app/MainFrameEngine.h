@@ -5,7 +5,8 @@
 #include "app/MainFramePieces.h"
 #include "flashcore/TurboManager.h"
 #if QV_HAVE_TURBO_VIEW
-#include "app/TurboViewPanel.h"
+#include "app/TurboView.h"
+#include "app/TurboWordCtrl.h"
 #endif
 
 class CTurboViewPanel;
@@ -30,9 +31,13 @@ inline bool qvAlwaysShowInfoCtrls(CTurboViewPanel* pView)
 {
     return pView && pView->getAlwaysShowInfoCtrls();
 }
+// Reading in the view ends now (its engine stopped and waited for, its
+// sound stopped); the stop it queues to the frame carries the document's
+// generation and is dropped once the document is replaced.
 inline void qvTurboViewForgetDocument(CTurboViewPanel& view)
 {
-    view.forgetDocument();
+    if (view.isReadingActive())
+        view.stopReading();
 }
 #else
 inline int qvTurboWordLocation(CTurboViewPanel*)

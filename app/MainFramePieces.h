@@ -2,7 +2,7 @@
 // stands in for it and the turbo view's options do nothing.
 #pragma once
 
-#if __has_include("app/TurboViewPanel.h")
+#if __has_include("app/TurboView.h")
 #define QV_HAVE_TURBO_VIEW 1
 #else
 #define QV_HAVE_TURBO_VIEW 0
