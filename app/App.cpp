@@ -17,7 +17,7 @@
 #include "app/QVServer.h"
 #include "velmodata/UserMessage.h"
 #if QV_HAVE_TURBO_VIEW
-#include "app/TurboViewPanel.h"
+#include "app/TurboView.h"
 #endif
 
 namespace {
