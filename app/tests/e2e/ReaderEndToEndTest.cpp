@@ -134,6 +134,16 @@ protected:
                window.m_rect.height >= m_screen.size().GetHeight();
     }
 
+    // The part of the screen where words flash: above the reading
+    // information at the bottom, wherever the word band stands.
+    wxRect wordArea() const
+    {
+        const wxSize screen = m_screen.size();
+        return wxRect(0, 0, screen.GetWidth(), screen.GetHeight() * 4 / 5);
+    }
+    // How many pixels of the grab are in the colour of a flashing word.
+    static size_t wordPixels(const wxImage& image) { return countPixels(image, 192, 192, 96); }
+
     CXdgTestHome m_home;
     CXScreen m_screen;
     wxFrame* m_pScaleWindow = nullptr;
@@ -158,16 +168,15 @@ TEST_F(ReaderEndToEndTest, ReadsATextFileAndKeepsThePosition)
     startReading(frame);
     ASSERT_TRUE(waitUntil([&] { return isFullScreen(pReader->pid()); }, kStartLimit)) << "reading did not start";
 
-    // Words flash: the word band of the screen changes from grab to grab;
-    // each grab kept is one with a word on it.
-    const wxRect band(0, m_screen.size().GetHeight() / 4, m_screen.size().GetWidth(), m_screen.size().GetHeight() / 2);
+    // Words flash: grabs are taken until three different words were on
+    // the screen (a grab between two words shows none).
     std::vector<wxImage> words;
     ASSERT_TRUE(waitUntil(
         [&] {
-            const wxImage now = m_screen.grab(band);
-            if (countPixels(now, 0, 0, 0) == size_t(band.width) * size_t(band.height))
+            const wxImage now = m_screen.grab(wordArea());
+            if (wordPixels(now) < 10)
                 return false;  // a blank between two words
-            if (!words.empty() && countDifferentPixels(now, words.back()) < 20)
+            if (!words.empty() && countDifferentPixels(now, words.back()) < 10)
                 return false;  // the same word still
             words.push_back(now);
             return words.size() >= 3;
@@ -177,6 +186,7 @@ TEST_F(ReaderEndToEndTest, ReadsATextFileAndKeepsThePosition)
     for (size_t n = 0; n < words.size(); ++n)
         keepScreenGrab(words[n], wxString::Format("e2e_word_%zu", n + 1));
 
+    ASSERT_TRUE(m_screen.findWindow(pReader->pid(), kFrameTitle, &frame));
     pressKey(WXK_ESCAPE);
     ASSERT_TRUE(waitUntil([&] { return !isFullScreen(pReader->pid()); }, kStartLimit)) << "Esc did not stop reading";
     ASSERT_TRUE(m_screen.findWindow(pReader->pid(), kFrameTitle, &frame));
@@ -244,10 +254,7 @@ TEST_F(ReaderEndToEndTest, ClosingWhileReadingEndsTheProgram)
     startReading(frame);
     ASSERT_TRUE(waitUntil([&] { return isFullScreen(pReader->pid()); }, kStartLimit)) << "reading did not start";
 #if QV_HAVE_TURBO_VIEW
-    const wxRect band(0, m_screen.size().GetHeight() / 4, m_screen.size().GetWidth(), m_screen.size().GetHeight() / 2);
-    ASSERT_TRUE(waitUntil(
-        [&] { return countPixels(m_screen.grab(band), 0, 0, 0) != size_t(band.width) * size_t(band.height); },
-        kStartLimit))
+    ASSERT_TRUE(waitUntil([&] { return wordPixels(m_screen.grab(wordArea())) >= 10; }, kStartLimit))
         << "no word was seen";
 #endif
     std::this_thread::sleep_for(1s);
