@@ -3,6 +3,8 @@
 // documents in MainFrameDocuments.cpp.
 #include "app/MainFrame.h"
 
+#include <climits>
+
 #include <wx/accel.h>
 #include <wx/config.h>
 #include <wx/clipbrd.h>
@@ -20,17 +22,14 @@
 #include "app/MainFrameInteraction.h"
 #include "app/MainFrameMenuBar.h"
 #include "app/MainFrameOsSpecific.h"
-#include "app/MainFramePieces.h"
 #include "app/ParaViewPanel.h"
 #include "app/TOCViewPanel.h"
 #include "docmodel/DataManager.h"
 #include "flashcore/TurboCommandEvent.h"
 #include "flashcore/TurboManager.h"
 #include "velmodata/AppConstantsBase.h"
-#if QV_HAVE_TURBO_VIEW
 #include "app/TurboView.h"
 #include "app/TurboWordCtrl.h"
-#endif
 #include "app/AssessmentViewPanel.h"
 #include "docmodel_serializer/SerializerManager.h"
 
@@ -192,13 +191,8 @@ bool CMainFrame::createViews()
     m_pParaView = new CParaViewPanel(this, eParaView, wxDefaultPosition, wxDefaultSize,
                                      wxSUNKEN_BORDER | wxTAB_TRAVERSAL);
     m_pParaView->Hide();
-#if QV_HAVE_TURBO_VIEW
     m_pTurboView = new CTurboViewPanel(this, eTurboView, wxDefaultPosition, wxDefaultSize, wxSUNKEN_BORDER);
     m_apViews[eTurboView] = m_pTurboView;
-#else
-    m_apViews[eTurboView] = new wxPanel(this, eTurboView, wxDefaultPosition, wxDefaultSize, wxSUNKEN_BORDER);
-    m_apViews[eTurboView]->SetBackgroundColour(*wxBLACK);
-#endif
     m_apViews[eTurboView]->Hide();
     m_pTOCView = new CTOCViewPanel(this, eTOCView);
     m_pTOCView->Hide();
@@ -294,10 +288,8 @@ bool CMainFrame::initPanelsAndSettings()
     CDataManager* pDataManager = dataManager();
     if (!m_pLogoView->initialize(pDataManager) || !m_pParaView->initialize(pDataManager))
         return false;
-#if QV_HAVE_TURBO_VIEW
     if (!m_pTurboView->initialize(pDataManager, m_managers.m_pTurboManager))
         return false;
-#endif
     if (!m_pTOCView->initialize(pDataManager))
         return false;
     if (!m_pAssessmentView->initialize(pDataManager, m_managers.m_pTurboManager, this))
@@ -546,10 +538,8 @@ void CMainFrame::stopReadingForDocumentChange()
         // The engine keeps no position into a document about to go.
         pTurboManager->setDataInfoListNode(nullptr);
     }
-#if QV_HAVE_TURBO_VIEW
     if (m_pTurboView)
         qvTurboViewForgetDocument(*m_pTurboView);
-#endif
     if (!m_bReading && !bEngineActive)
         return;
     // Reading ends where it was: the paragraph view at the last word, as
@@ -754,7 +744,6 @@ bool CMainFrame::applySavedSettings()
         return true;
     // A hand-edited store may hold anything: values out of range take
     // their defaults.
-#if QV_HAVE_TURBO_VIEW
     if (m_pTurboView) {
         m_pTurboView->setWordLocation(int(withinRange(
             pSettings->getTurboWordCtrlLocation(CAppSettings::kDefaultTurboWordCtrlLocation), 0, 3,
@@ -768,11 +757,12 @@ bool CMainFrame::applySavedSettings()
                 pSettings->getTurboWordCtrlNormalFontFaceName(CAppSettings::kDefaultTurboWordCtrlFontFaceName));
         }
     }
-#endif
     if (m_managers.m_pTurboManager) {
+        // The manager limits the speed to its range; a negative number
+        // (which it would take as the fastest) is no speed at all.
         const long lSpeed = pSettings->getSpeed(CTurboManager::kDefaultWpmSpeed);
         m_managers.m_pTurboManager->setTargetSpeed(
-            unsigned(withinRange(lSpeed, 0, CTurboManager::kMaxWpmSpeed * 100L, CTurboManager::kDefaultWpmSpeed)));
+            lSpeed < 0 || lSpeed > long(UINT_MAX) ? CTurboManager::kDefaultWpmSpeed : unsigned(lSpeed));
     }
     if (CParaViewWindow* pWindow = getParaViewWindow()) {
         const wxString strFace = pSettings->getParaViewFontFaceName(CAppSettings::kDefaultParaViewFontFaceName);
@@ -791,13 +781,10 @@ void CMainFrame::writeViewSettings()
     CAppSettings* pSettings = m_managers.m_pSettings;
     if (!pSettings)
         return;
-#if QV_HAVE_TURBO_VIEW
     if (m_pTurboView)
         pSettings->setTurboWordCtrlLocation(m_pTurboView->getWordLocation());
-#endif
     if (m_managers.m_pTurboManager)
         pSettings->setSpeed(m_managers.m_pTurboManager->getTargetSpeed());
-#if QV_HAVE_TURBO_VIEW
     if (m_pTurboView) {
         pSettings->setAlwaysShowInfoCtrls(m_pTurboView->getAlwaysShowInfoCtrls());
         if (CTurboWordCtrl* pWordCtrl = m_pTurboView->getTurboWordCtrl()) {
@@ -805,7 +792,6 @@ void CMainFrame::writeViewSettings()
             pSettings->setTurboWordCtrlNormalFontFaceName(pWordCtrl->getNormalFaceName());
         }
     }
-#endif
     if (CParaViewWindow* pWindow = getParaViewWindow()) {
         // The face asked for, which the font keeps even where it is not
         // installed.

@@ -33,16 +33,10 @@
 
 #include "app/AssessmentViewPanel.h"
 #include "app/MainFrameCommandTable.h"
-#include "app/MainFramePieces.h"
 #include "app/MainFrameToolBar.h"
 #include "app/ViewFrameServices.h"
 #include "docmodel/DataInfo.h"
-#if QV_HAVE_TURBO_VIEW
 #include "app/TurboViewFrameServices.h"
-#define QV_TURBO_SERVICE override
-#else
-#define QV_TURBO_SERVICE
-#endif
 
 class CAppConstantsBase;
 class CAppOsSpecificBase;
@@ -75,20 +69,16 @@ public:
     bool createUserNoteAt(wxCDataInfoListNode* pNode) final { return createUserNote(pNode); }
     virtual bool createUserNote(wxCDataInfoListNode* pNode) = 0;
 };
-#if QV_HAVE_TURBO_VIEW
 class CTurboViewServicesBridge : public CTurboViewFrameServices {
 public:
     void createUserNoteAt(wxCDataInfoListNode* pNode) final { createUserNote(pNode); }
     virtual bool createUserNote(wxCDataInfoListNode* pNode) = 0;
 };
-#endif
 }  // namespace qv_mainframe_detail
 
 class CMainFrame : public wxFrame,
                    public qv_mainframe_detail::CParaViewServicesBridge,
-#if QV_HAVE_TURBO_VIEW
                    public qv_mainframe_detail::CTurboViewServicesBridge,
-#endif
                    public CAssessmentViewHost {
 public:
     // The panels' window ids, which are also the frame's view ids.
@@ -228,7 +218,7 @@ public:
     // user-notes viewer's create operation); true when one was inserted.
     bool createUserNote(wxCDataInfoListNode* pNode) override;
     // The Help menu's contents page (also the turbo view's help).
-    void showHelpContents() QV_TURBO_SERVICE;
+    void showHelpContents() override;
     // The assessment view's: the paragraph view laid out anew for the list
     // that is now active, its marks reset.
     void rebuildParaView() override;
@@ -256,7 +246,7 @@ public:
     bool closeDocument();
     // False means the user cancelled.
     bool promptSaveChanges();
-    bool saveFile() QV_TURBO_SERVICE;
+    bool saveFile() override;
     // An empty path asks with the save dialog.
     bool saveFileAs(const wxString& strPath);
     // Everything after a successful load; an empty path for the clipboard.
@@ -407,6 +397,9 @@ private:
     // After a failed open: an empty document on the logo view.
     void resetToEmptyDocument();
     void selectAndShow(wxCDataInfoListNode* pNode);
+    // The sentence and paragraph commands: the end of the sentence or
+    // paragraph in the direction from the selected word, selected.
+    void moveSelection(int nIndex, bool bBySentence, bool bForward);
     void sectionMove(bool bForward);
     void refreshParaView();
     void launchHelpPage(const char* pszFileName);
@@ -422,8 +415,7 @@ private:
     CTurboViewPanel* m_pTurboView = nullptr;
     CTOCViewPanel* m_pTOCView = nullptr;
     CAssessmentViewPanel* m_pAssessmentView = nullptr;
-    // The five panels by view id (the turbo and assessment views may be
-    // plain panels where those views are not part of the build).
+    // The five panels by view id.
     wxWindow* m_apViews[kNumViews] = {};
     int m_anFreezeCount[kNumViews] = {};
     wxFileHistory* m_pFileHistory = nullptr;

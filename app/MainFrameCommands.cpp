@@ -51,36 +51,38 @@ void CMainFrame::selectAndShow(wxCDataInfoListNode* pNode)
     updateProgressInfo();
 }
 
+void CMainFrame::moveSelection(int nIndex, bool bBySentence, bool bForward)
+{
+    if (!isCommandEnabled(nIndex))
+        return;
+    const CDataManager::eSearchDirection eDirection =
+        bForward ? CDataManager::eSearchForward : CDataManager::eSearchBackward;
+    wxCDataInfoListNode* pFound = nullptr;
+    const bool bFound = bBySentence
+                            ? dataManager()->getEndOfSentenceNodeCommon(eDirection, getSelectedNode(), &pFound)
+                            : dataManager()->getEndOfParaNodeCommon(eDirection, getSelectedNode(), &pFound);
+    if (bFound)
+        selectAndShow(pFound);
+}
+
 void CMainFrame::onBackSentence(wxCommandEvent&)
 {
-    wxCDataInfoListNode* pFound = nullptr;
-    if (isCommandEnabled(T::eCmdBackSentence) &&
-        dataManager()->getEndOfSentenceNodeCommon(CDataManager::eSearchBackward, getSelectedNode(), &pFound))
-        selectAndShow(pFound);
+    moveSelection(T::eCmdBackSentence, true, false);
 }
 
 void CMainFrame::onForwardSentence(wxCommandEvent&)
 {
-    wxCDataInfoListNode* pFound = nullptr;
-    if (isCommandEnabled(T::eCmdForwardSentence) &&
-        dataManager()->getEndOfSentenceNodeCommon(CDataManager::eSearchForward, getSelectedNode(), &pFound))
-        selectAndShow(pFound);
+    moveSelection(T::eCmdForwardSentence, true, true);
 }
 
 void CMainFrame::onBackParagraph(wxCommandEvent&)
 {
-    wxCDataInfoListNode* pFound = nullptr;
-    if (isCommandEnabled(T::eCmdBackParagraph) &&
-        dataManager()->getEndOfParaNodeCommon(CDataManager::eSearchBackward, getSelectedNode(), &pFound))
-        selectAndShow(pFound);
+    moveSelection(T::eCmdBackParagraph, false, false);
 }
 
 void CMainFrame::onForwardParagraph(wxCommandEvent&)
 {
-    wxCDataInfoListNode* pFound = nullptr;
-    if (isCommandEnabled(T::eCmdForwardParagraph) &&
-        dataManager()->getEndOfParaNodeCommon(CDataManager::eSearchForward, getSelectedNode(), &pFound))
-        selectAndShow(pFound);
+    moveSelection(T::eCmdForwardParagraph, false, true);
 }
 
 void CMainFrame::onBackSection(wxCommandEvent&)
@@ -459,10 +461,8 @@ void CMainFrame::onTurboWordLocation(wxCommandEvent& event)
     const int nIndex = T::getCommandIndexOfId(event.GetId());
     if (!isCommandEnabled(nIndex))
         return;
-#if QV_HAVE_TURBO_VIEW
     if (m_pTurboView)
         m_pTurboView->setWordLocation(nIndex - T::eCmdTurboWordLocation1);
-#endif
 }
 
 void CMainFrame::onTurboWordFontProportion(wxCommandEvent& event)
@@ -470,10 +470,8 @@ void CMainFrame::onTurboWordFontProportion(wxCommandEvent& event)
     const int nIndex = T::getCommandIndexOfId(event.GetId());
     if (!isCommandEnabled(nIndex))
         return;
-#if QV_HAVE_TURBO_VIEW
     if (m_pTurboView && m_pTurboView->getTurboWordCtrl())
         m_pTurboView->getTurboWordCtrl()->setFontProportion(nIndex - T::eCmdFontProportion1);
-#endif
 }
 
 void CMainFrame::setParaViewFont(wxCommandEvent&)
@@ -492,14 +490,12 @@ void CMainFrame::setTurboWordFont(wxCommandEvent&)
 {
     if (!isCommandEnabled(T::eCmdTurboWordFont))
         return;
-#if QV_HAVE_TURBO_VIEW
     CTurboWordCtrl* pWordCtrl = m_pTurboView ? m_pTurboView->getTurboWordCtrl() : nullptr;
     if (!pWordCtrl)
         return;
     wxFont font;
     if (m_pInteraction->chooseFont(this, wxFont(wxFontInfo(12).FaceName(pWordCtrl->getNormalFaceName())), font))
         pWordCtrl->setNormalFaceName(font.GetFaceName());
-#endif
 }
 
 void CMainFrame::setNotesFontCmd(wxCommandEvent&)
@@ -525,10 +521,8 @@ void CMainFrame::onRestoreDefaultTurboWordFont(wxCommandEvent&)
 {
     if (!isCommandEnabled(T::eCmdRestoreDefaultTurboWordFont))
         return;
-#if QV_HAVE_TURBO_VIEW
     if (m_pTurboView && m_pTurboView->getTurboWordCtrl())
         m_pTurboView->getTurboWordCtrl()->restoreDefaultFaceNames();
-#endif
 }
 
 void CMainFrame::onRestoreDefaultNotesFont(wxCommandEvent&)
@@ -542,10 +536,8 @@ void CMainFrame::onAlwaysShowInfoCtrls(wxCommandEvent&)
 {
     if (!isCommandEnabled(T::eCmdAlwaysShowInfoCtrls))
         return;
-#if QV_HAVE_TURBO_VIEW
     if (m_pTurboView)
         m_pTurboView->toggleAlwaysShowInfoCtrls();
-#endif
 }
 
 void CMainFrame::onSpeed(wxCommandEvent&)

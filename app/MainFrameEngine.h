@@ -2,14 +2,10 @@
 // Internal to the frame's sources.
 #pragma once
 
-#include "app/MainFramePieces.h"
 #include "flashcore/TurboManager.h"
-#if QV_HAVE_TURBO_VIEW
 #include "app/TurboView.h"
 #include "app/TurboWordCtrl.h"
-#endif
 
-class CTurboViewPanel;
 
 // Ends reading and returns only when the engine's walk is idle and holds
 // no node of the model.
@@ -18,7 +14,6 @@ inline void qvStopEngineAndWait(CTurboManager& manager)
     manager.stopAndWait();
 }
 
-#if QV_HAVE_TURBO_VIEW
 inline int qvTurboWordLocation(CTurboViewPanel* pView)
 {
     return pView ? pView->getWordLocation() : -1;
@@ -38,18 +33,8 @@ inline void qvTurboViewForgetDocument(CTurboViewPanel& view)
 {
     if (view.isReadingActive())
         view.stopReading();
+    // The note and dog-ear markers point into the document that goes:
+    // their buttons must not be clicked any more.
+    if (view.getMarkerLabel())
+        view.showMarkerControls(false);
 }
-#else
-inline int qvTurboWordLocation(CTurboViewPanel*)
-{
-    return -1;
-}
-inline int qvTurboWordFontProportion(CTurboViewPanel*)
-{
-    return -1;
-}
-inline bool qvAlwaysShowInfoCtrls(CTurboViewPanel*)
-{
-    return false;
-}
-#endif

@@ -12,6 +12,7 @@
 #include <wx/menu.h>
 #include <wx/stattext.h>
 #include <wx/toolbar.h>
+#include <wx/bmpbuttn.h>
 #include <wx/dcclient.h>
 #include <wx/uiaction.h>
 
@@ -21,6 +22,8 @@
 #include "app/ParaViewPanel.h"
 #include "app/ParaViewWindow.h"
 #include "app/TOCViewPanel.h"
+#include "app/TurboView.h"
+#include "velmogui/VelmoStaticCtrl.h"
 #include "docmodel/DataInfo.h"
 #include "flashcore/TurboCommandEvent.h"
 #include "velmodata/UserMessage.h"
@@ -522,7 +525,19 @@ TEST_F(MainFrameTest, OpeningWhileReadingStopsReadingFirst)
     openThroughMenu(writeText("first.txt", kStory));
     command(T::eCmdQuorReadFromSelection);
     ASSERT_TRUE(m_pFrame->isReading());
+    // A dog-ear marker points into the first document while it is read.
+    CTurboViewPanel* pView = m_pFrame->getTurboViewPanel();
+    CTurboCommandEvent dogear(EVT_TURBO_COMMAND_DOGEAR_MSG);
+    dogear.m_pDataInfoListNode = findWord(m_dm, "dog");
+    dogear.m_nVal = 1;
+    dogear.m_nDocumentGeneration = m_dm.getDocumentGeneration();
+    wxQueueEvent(pView, dogear.Clone());
+    pumpEvents(60);
+    ASSERT_TRUE(pView->getMarkerLabel()->IsShown());
     openThroughMenu(writeText("second.txt", "Second document.\n"));
+    EXPECT_FALSE(pView->getMarkerLabel()->IsShown());
+    for (int nKind = 0; nKind < CTurboViewPanel::kNumMarkerKinds; ++nKind)
+        EXPECT_FALSE(pView->getMarkerButton(CTurboViewPanel::eMarkerKind(nKind))->IsShown()) << nKind;
     EXPECT_FALSE(m_pFrame->isReading());
     EXPECT_FALSE(m_pFrame->IsFullScreen());
     EXPECT_EQ(m_screenSaverCalls.back(), true);
@@ -1132,8 +1147,9 @@ TEST_F(MainFrameTest, DogearsMadeWhileTheEngineWalksAreWhole)
     size_t nCount = 0;
     for (wxCDataInfoListNode* pNode = m_dm.getDataHeadNode(); pNode; pNode = pNode->GetNext()) {
         ++nCount;
-        if (pNode->GetNext())
+        if (pNode->GetNext()) {
             ASSERT_EQ(pNode->GetNext()->GetPrevious(), pNode);
+        }
     }
     EXPECT_EQ(nCount, m_dm.getDataSize());
 }

@@ -12,6 +12,7 @@
 
 #include <wx/dialog.h>
 #include <wx/log.h>
+#include <wx/menu.h>
 #include <wx/timer.h>
 #include <wx/weakref.h>
 
@@ -23,7 +24,6 @@
 #include "app/MainFrame.h"
 #include "app/MainFrameInteraction.h"
 #include "app/MainFrameOsSpecific.h"
-#include "app/MainFramePieces.h"
 #include "docmodel/DataManager.h"
 #include "flashcore/TurboManager.h"
 #include "velmodata/AppConstantsBase.h"
@@ -271,7 +271,7 @@ public:
     void Notify() override
     {
         for (wxWindow* pWindow : wxTopLevelWindows) {
-            auto* pDialog = wxDynamicCast(pWindow, wxDialog);
+            auto* pDialog = dynamic_cast<wxDialog*>(pWindow);
             if (pDialog && pDialog->IsModal() && pDialog->IsShownOnScreen()) {
                 m_titles.push_back(pDialog->GetTitle());
                 pDialog->EndModal(m_nCode);
