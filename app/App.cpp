@@ -12,13 +12,10 @@
 
 #include "app/CmdLineArgs.h"
 #include "app/MainFrame.h"
-#include "app/MainFramePieces.h"
 #include "app/QVClient.h"
 #include "app/QVServer.h"
 #include "velmodata/UserMessage.h"
-#if QV_HAVE_TURBO_VIEW
 #include "app/TurboView.h"
-#endif
 
 namespace {
 
@@ -140,12 +137,7 @@ bool CApp::OnInit()
         return false;
     }
 
-#if QV_HAVE_TURBO_VIEW
     wxEvtHandler* pTurboView = m_pMainFrame->getTurboViewPanel();
-#else
-    // Without the turbo view nothing would answer the engine's waits.
-    wxEvtHandler* pTurboView = nullptr;
-#endif
     m_turboManager.initialize(&m_dataManager, m_pMainFrame, pTurboView, m_pMainFrame->getAssessmentViewPanel());
 
     if (!startServer()) {

@@ -17,7 +17,6 @@
 
 #include "E2ESupport.h"
 #include "XdgTestHome.h"
-#include "app/MainFramePieces.h"
 
 namespace {
 
@@ -156,9 +155,6 @@ protected:
 // reading position in the configuration.
 TEST_F(ReaderEndToEndTest, ReadsATextFileAndKeepsThePosition)
 {
-#if !QV_HAVE_TURBO_VIEW
-    GTEST_SKIP() << "the turbo view is not part of this build yet: words cannot flash";
-#endif
     const wxString strText = writeText("story.txt", 600);
     auto pReader = start({std::string(strText.fn_str())});
     CXWindow frame;
@@ -253,20 +249,16 @@ TEST_F(ReaderEndToEndTest, ClosingWhileReadingEndsTheProgram)
     ASSERT_TRUE(waitForFrame(*pReader, "long.txt", &frame)) << pReader->stderrText();
     startReading(frame);
     ASSERT_TRUE(waitUntil([&] { return isFullScreen(pReader->pid()); }, kStartLimit)) << "reading did not start";
-#if QV_HAVE_TURBO_VIEW
     ASSERT_TRUE(waitUntil([&] { return wordPixels(m_screen.grab(wordArea())) >= 10; }, kStartLimit))
         << "no word was seen";
-#endif
     std::this_thread::sleep_for(1s);
     keepScreenGrab(m_screen.grabScreen(), "e2e_closing_while_reading");
     ASSERT_TRUE(m_screen.findWindow(pReader->pid(), kFrameTitle, &frame));
     closeAndWait(*pReader, frame);
-#if QV_HAVE_TURBO_VIEW
     const std::vector<CPosition> positions = readingPositions();
     ASSERT_EQ(positions.size(), 1u);
     EXPECT_TRUE(positions[0].m_strFileName.StartsWith(strText)) << positions[0].m_strFileName;
     EXPECT_GE(positions[0].m_lIndex, 1);
-#endif
 }
 
 // A toolbar image missing from the program's resources stops start-up
