@@ -53,11 +53,19 @@ protected:
         makeFrame();
         m_pFrame->enableCommandLineHandOver();
     }
-    CMainFrame::CManagers managersWithOs()
+    // A fresh frame as start-up builds it, whose registrations are counted.
+    void makeFrameWithOs()
     {
-        CMainFrame::CManagers result = managers();
-        result.m_pAppOsSpecific = &m_os;
-        return result;
+        closeFrame();
+        CMainFrame::CManagers withOs = managers();
+        withOs.m_pAppOsSpecific = &m_os;
+        m_pFrame = new CMainFrame(withOs, NULL, wxID_ANY, "Quorvel6", wxPoint(10, 10), wxSize(900, 700));
+        auto pInteraction = std::make_unique<CRecordingInteraction>();
+        m_pUser = pInteraction.get();
+        m_pFrame->setInteraction(std::move(pInteraction));
+        m_pFrame->setOsSpecific(std::make_unique<CRecordingFrameOs>(&m_screenSaverCalls));
+        ASSERT_TRUE(m_pFrame->createViews() && m_pFrame->initPanelsAndSettings());
+        m_pFrame->Show();
     }
     // A second start's command line, as the link's server queues it.
     void handOver(std::initializer_list<const char*> args)
@@ -106,14 +114,7 @@ TEST_F(CommandLineFrameTest, StartUpStepsStopWhereTheCommandLineSays)
     };
     for (const auto& c : kCases) {
         const wxString strCase = wxJoin(c.m_arrArgs, ' ');
-        closeFrame();
-        m_pFrame = new CMainFrame(managersWithOs(), NULL, wxID_ANY, "Quorvel6", wxPoint(10, 10), wxSize(900, 700));
-        auto pInteraction = std::make_unique<CRecordingInteraction>();
-        m_pUser = pInteraction.get();
-        m_pFrame->setInteraction(std::move(pInteraction));
-        m_pFrame->setOsSpecific(std::make_unique<CRecordingFrameOs>(&m_screenSaverCalls));
-        ASSERT_TRUE(m_pFrame->createViews() && m_pFrame->initPanelsAndSettings());
-        m_pFrame->Show();
+        ASSERT_NO_FATAL_FAILURE(makeFrameWithOs());
         m_os.m_nRegistered = 0;
 
         const bool bParsed = m_pFrame->parseCommandLine(c.m_arrArgs);
@@ -162,14 +163,7 @@ TEST_F(CommandLineFrameTest, ClipboardSwitchesOpenTheTextEmptyTheClipboardAndMar
 // document; the register switch registers and then closes it too.
 TEST_F(CommandLineFrameTest, HandedOverCommandLinesActAsAtStartUpButHelpAndErrorsChangeNothing)
 {
-    closeFrame();
-    m_pFrame = new CMainFrame(managersWithOs(), NULL, wxID_ANY, "Quorvel6", wxPoint(10, 10), wxSize(900, 700));
-    auto pInteraction = std::make_unique<CRecordingInteraction>();
-    m_pUser = pInteraction.get();
-    m_pFrame->setInteraction(std::move(pInteraction));
-    m_pFrame->setOsSpecific(std::make_unique<CRecordingFrameOs>(&m_screenSaverCalls));
-    ASSERT_TRUE(m_pFrame->createViews() && m_pFrame->initPanelsAndSettings());
-    m_pFrame->Show();
+    ASSERT_NO_FATAL_FAILURE(makeFrameWithOs());
     m_pFrame->enableCommandLineHandOver();
     const std::string strFirst(writeText("first.txt", "Alpha beta gamma.\n").utf8_str());
     const std::string strSecond(writeText("second.txt", "Delta epsilon.\n").utf8_str());
