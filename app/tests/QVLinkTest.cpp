@@ -3,8 +3,15 @@
 // its bounds, and the private folder of its socket.
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <thread>
 
 #include <functional>
 #include <memory>
@@ -14,6 +21,7 @@
 #include <wx/app.h>
 #include <wx/filefn.h>
 
+#include "MessageRecorder.h"
 #include "TestFiles.h"
 #include "XdgTestHome.h"
 #include "app/AppOsSpecific.h"
@@ -302,4 +310,53 @@ TEST(QVLinkFolderTest, ALinkOrAFileInPlaceOfTheFolderIsRefused)
     EXPECT_FALSE(CQVLink::makePrivateDir(dir.file("file")));
     EXPECT_TRUE(CQVLink::makePrivateDir(dir.file("new")));
     EXPECT_TRUE(wxDirExists(dir.file("new")));
+}
+
+// A program that holds the link's socket but never answers (hung, or not
+// ours to speak to) keeps a second start waiting no longer than the
+// hand-over's time: nothing is handed over and the user is told.
+TEST(QVHandOverTest, ASocketThatNeverAnswersEndsTheHandOverInItsTime)
+{
+    CTestTempDir dir;
+    const std::string strPath(dir.file("6655").fn_str());
+    const int nListener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(nListener, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, strPath.c_str(), sizeof address.sun_path - 1);
+    ASSERT_EQ(::bind(nListener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(nListener, 4), 0);
+    // Takes every connection and reads what comes, answering nothing.
+    std::atomic<bool> bStop{false};
+    std::thread silent([&] {
+        std::vector<int> accepted;
+        while (!bStop) {
+            const int nPeer = ::accept(nListener, nullptr, nullptr);
+            if (nPeer < 0)
+                break;
+            accepted.push_back(nPeer);
+        }
+        for (int nPeer : accepted)
+            ::close(nPeer);
+    });
+
+    CMessageRecorder recorder;
+    CRecordingOs os;
+    const long lMillis = 600;
+    const auto start = std::chrono::steady_clock::now();
+    const CQVHandOver::eResult eResult =
+        CQVHandOver::handOver(texts({"prog", "file.txt"}), os, wxString::FromUTF8(strPath.c_str()), lMillis);
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    EXPECT_NE(eResult, CQVHandOver::eHandedOver);
+    // Ten times the hand-over's time: the toolkit alone would wait ten
+    // minutes.
+    EXPECT_LT(elapsed, std::chrono::milliseconds(10 * lMillis));
+    EXPECT_EQ(os.m_nRaised, 0);
+    if (eResult == CQVHandOver::eNoServer)
+        EXPECT_EQ(recorder.lastText(), CQVHandOver::kNoServerMessage);
+
+    bStop = true;
+    ::shutdown(nListener, SHUT_RDWR);
+    ::close(nListener);
+    silent.join();
 }
