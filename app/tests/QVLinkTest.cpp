@@ -352,8 +352,9 @@ TEST(QVHandOverTest, ASocketThatNeverAnswersEndsTheHandOverInItsTime)
     // minutes.
     EXPECT_LT(elapsed, std::chrono::milliseconds(10 * lMillis));
     EXPECT_EQ(os.m_nRaised, 0);
-    if (eResult == CQVHandOver::eNoServer)
+    if (eResult == CQVHandOver::eNoServer) {
         EXPECT_EQ(recorder.lastText(), CQVHandOver::kNoServerMessage);
+    }
 
     bStop = true;
     ::shutdown(nListener, SHUT_RDWR);

@@ -120,8 +120,9 @@ TEST_F(CommandLineFrameTest, StartUpStepsStopWhereTheCommandLineSays)
         const bool bParsed = m_pFrame->parseCommandLine(c.m_arrArgs);
         EXPECT_EQ(bParsed, c.m_bParsed) << strCase;
         ASSERT_EQ(m_pUser->m_messages.size(), c.m_nMessages) << strCase;
-        if (c.m_nMessages)
+        if (c.m_nMessages) {
             EXPECT_EQ(m_pUser->m_messages[0].m_strText, "Syntax error detected, aborting.");
+        }
         if (!bParsed)
             continue;
         EXPECT_EQ(m_pFrame->handleRegisterSwitch(), c.m_bRegisterGoesOn) << strCase;
