@@ -8,7 +8,7 @@ HRESULT DllGetClassObject(const CLSID* pClsid, const IID* pIid, void** ppv)
     return CQuorvelCOMServerApp::get().getClassObject(pClsid, pIid, ppv);
 }
 
-HRESULT DllCanUnloadNow() { return CQuorvelCOMServerApp::get().canUnloadNow(); }
+HRESULT DllCanUnloadNow() { return CQuorvelCOMServerApp::canUnloadNow(); }
 
 HRESULT DllRegisterServer() { return CQuorvelCOMServerApp::get().registerServer(); }
 

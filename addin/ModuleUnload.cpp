@@ -3,5 +3,5 @@
 #include "addin/QuorvelCOMServerApp.h"
 
 namespace {
-__attribute__((destructor)) void onModuleUnload() { CQuorvelCOMServerApp::get().unloadModule(); }
+__attribute__((constructor)) void onModuleLoad() { CQuorvelCOMServerApp::endWithModule(); }
 }  // namespace

@@ -19,19 +19,42 @@ wxString clsidKey(const COleObjectFactory& factory)
 {
     return "CLSID\\" + wxString(guidToString(factory.getClassId()));
 }
+
+bool s_bEndWithModule = false;
 }  // namespace
 
-CQuorvelCOMServerApp& CQuorvelCOMServerApp::get()
+CQuorvelCOMServerApp*& CQuorvelCOMServerApp::instance()
 {
-    // Never destroyed: the module's unloading step still needs it after
-    // the static objects are gone.
+    // Never destroyed as a static object: the module ends it itself.
     static CQuorvelCOMServerApp* s_pApp = new CQuorvelCOMServerApp;
-    return *s_pApp;
+    return s_pApp;
+}
+
+CQuorvelCOMServerApp& CQuorvelCOMServerApp::get() { return *instance(); }
+
+void CQuorvelCOMServerApp::endWithModule() { s_bEndWithModule = true; }
+
+void CQuorvelCOMServerApp::endModule()
+{
+    CQuorvelCOMServerApp*& pApp = instance();
+    if (!pApp)
+        return;
+    pApp->unloadModule();
+    delete pApp;
+    pApp = nullptr;
 }
 
 bool CQuorvelCOMServerApp::ensureInitialized()
 {
-    std::call_once(m_initOnce, [this] { m_bInitialized = InitInstance(); });
+    std::call_once(m_initOnce, [this] {
+        m_bInitialized = InitInstance();
+        // An exit handler of the library runs when the host unloads it, and
+        // at the process's end before the static objects made earlier (the
+        // toolkit's among them) are destroyed: a library destructor would
+        // run only after them and end the toolkit on freed state.
+        if (s_bEndWithModule)
+            std::atexit(&CQuorvelCOMServerApp::endModule);
+    });
     return m_bInitialized;
 }
 
@@ -72,6 +95,7 @@ void CQuorvelCOMServerApp::unloadModule()
 {
     if (m_bInitialized)
         ExitInstance();
+    m_factories.clear();
 }
 
 HRESULT CQuorvelCOMServerApp::getClassObject(const CLSID* pClsid, const IID* pIid, void** ppv)
@@ -90,7 +114,7 @@ HRESULT CQuorvelCOMServerApp::getClassObject(const CLSID* pClsid, const IID* pIi
     return CLASS_E_CLASSNOTAVAILABLE;
 }
 
-HRESULT CQuorvelCOMServerApp::canUnloadNow() const { return CServerLock::canUnload() ? S_OK : S_FALSE; }
+HRESULT CQuorvelCOMServerApp::canUnloadNow() { return CServerLock::canUnload() ? S_OK : S_FALSE; }
 
 wxString CQuorvelCOMServerApp::getModulePath()
 {

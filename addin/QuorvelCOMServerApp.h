@@ -10,8 +10,9 @@
 //   CLSID\{class id}\InprocServer32   the library's full path
 // (the type library and the hosts' add-in entries are the installer's).
 //
-// One instance per process; it lives as long as the process, so that it
-// outlasts every static object at unloading.
+// One instance per process, made on first use and ended with the module:
+// when the host unloads the library, or when the process ends with it
+// still loaded, before the toolkit's own static objects are gone.
 #pragma once
 
 #include <memory>
@@ -28,6 +29,12 @@ public:
     static constexpr const char* kVendorName = "Velmora";
 
     static CQuorvelCOMServerApp& get();
+    // Called once when the shared library is loaded: the module then ends
+    // itself (endModule) when it is unloaded or the process ends.
+    static void endWithModule();
+    // Ends what the module started and frees the instance. The test
+    // programs, which link the add-in's code, call it after their last test.
+    static void endModule();
 
     // Runs InitInstance the first time; its result every time.
     bool ensureInitialized();
@@ -38,7 +45,7 @@ public:
     void unloadModule();
 
     HRESULT getClassObject(const CLSID* pClsid, const IID* pIid, void** ppv);
-    HRESULT canUnloadNow() const;
+    static HRESULT canUnloadNow();
     HRESULT registerServer();
     HRESULT unregisterServer();
 
@@ -48,6 +55,7 @@ public:
 
 private:
     CQuorvelCOMServerApp() = default;
+    static CQuorvelCOMServerApp*& instance();
 
     std::once_flag m_initOnce;
     bool m_bInitialized = false;

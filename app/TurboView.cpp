@@ -536,6 +536,7 @@ void CTurboViewPanel::onTurboCommandStart(CTurboCommandEvent& event)
         return;
     updateProgress(event);
     m_bReadingActive = true;
+    m_bPauseRequested = false;
     prepareForStart();
     CTurboCommandEvent* pStart = static_cast<CTurboCommandEvent*>(event.Clone());
     if (pStart->m_nDocumentGeneration == 0)
@@ -595,7 +596,7 @@ void CTurboViewPanel::onTurboCommandWord(CTurboCommandEvent& event)
     // will be: let the engine go on before the next one.
     answerPending(false);
     const uint64_t nPaintsBefore = m_pTurboWordCtrl->getPaintCount();
-    if (m_pTurboManager->getState() == CTurboManager::eStateRunning && m_bReadingActive) {
+    if (m_pTurboManager->getState() == CTurboManager::eStateRunning && m_bReadingActive && !m_bPauseRequested) {
         drawWord(event);
         answerAfterPaint(event, nPaintsBefore, true);
     } else {

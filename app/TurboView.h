@@ -309,6 +309,9 @@ private:
     wxString m_strLastWord;
 
     bool m_bReadingActive = false;
+    // The reader paused: the engine learns it from its queue, so a word it
+    // sent before then must not replace the word the reader paused on.
+    bool m_bPauseRequested = false;
     wxPoint m_lastMotionPos;
     uint64_t m_nBackgroundPaints = 0;
     // The awaited event not yet answered, and whether the word control's

@@ -225,6 +225,7 @@ void CTurboViewPanel::OnToolBarButton(wxCommandEvent& event)
 
 void CTurboViewPanel::pauseReading(bool bWithToolBar, bool bWithInfoControls)
 {
+    m_bPauseRequested = true;
     postToEngine(EVT_TURBO_COMMAND_PAUSE_MSG, NULL);
     redrawLastWord();
     setPrompt(kPausedPrompt);
@@ -255,6 +256,7 @@ void CTurboViewPanel::continueReading(wxCDataInfoListNode* pNode)
     setCursorWithTimer(m_blankCursor, false);
     m_bMotionGuard = true;
     startTimer(eMotionGuardTimerId, kMotionGuardMillisecs);
+    m_bPauseRequested = false;
     postToEngine(EVT_TURBO_COMMAND_CONTINUE_MSG, pNode);
     takeFocus();
 }
@@ -291,6 +293,7 @@ void CTurboViewPanel::onReturnToPreviousApp(wxCommandEvent&)
 
 void CTurboViewPanel::modifyReadingPosition(wxCDataInfoListNode* pNode)
 {
+    m_bPauseRequested = false;
     postToEngine(EVT_TURBO_COMMAND_MODIFY_DATA_INFO_LIST_PTR_MSG, pNode);
 }
 

@@ -42,5 +42,8 @@ function(qv_add_window_tests name)
   add_test(NAME ${name}
     COMMAND xvfb-run -a -s "-screen 0 1280x1024x24" $<TARGET_FILE:${name}>
     WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
-  set_tests_properties(${name} PROPERTIES ENVIRONMENT "QV_SOURCE_DIR=${CMAKE_SOURCE_DIR};GDK_BACKEND=x11")
+  # The window programs are the longest tests: started first, they do not
+  # leave one core working alone at the end of a parallel run.
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "QV_SOURCE_DIR=${CMAKE_SOURCE_DIR};GDK_BACKEND=x11"
+    COST 100)
 endfunction()

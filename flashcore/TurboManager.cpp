@@ -1,5 +1,6 @@
 #include "flashcore/TurboManager.h"
 
+#include <wx/app.h>
 #include <wx/log.h>
 
 #include "flashcore/TurboViewThread.h"
@@ -72,6 +73,11 @@ void CTurboManager::stopAndWait()
     // click's second press, say) were meant for the walk being stopped:
     // handled after the stop they would start it again.
     DeletePendingEvents();
+    // The toolkit's queue drop leaves the manager on the application's list
+    // of handlers with events waiting; the application would then ask it
+    // for events again and again, and it has none.
+    if (wxAppConsole* pApp = wxAppConsole::GetInstance())
+        pApp->RemovePendingEventHandler(this);
     m_turboWordCalcs.zeroInit();
     if (m_turboMetricsData.getState() != CTurboMetricsData::eStopped)
         m_turboMetricsData.stop();

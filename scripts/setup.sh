@@ -11,8 +11,8 @@
 # The test command builds everything once with AddressSanitizer and
 # UndefinedBehaviorSanitizer (build-check/) and runs every test there;
 # the test programs that start threads are built once more with
-# ThreadSanitizer (build-tsan/) and run again. Any sanitizer report fails
-# the run.
+# ThreadSanitizer (build-tsan/, while the first tests run) and run again.
+# Any sanitizer report fails the run.
 set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -94,17 +94,32 @@ run_tests() {
   extra_options=(-DQV_TEST_PER_PROGRAM=ON)
   configure_and_build "$check_dir" "address,undefined"
   extra_options=()
+  # The thread-checking build runs beside the tests at a lower priority:
+  # it takes the processors that the tests leave idle while they wait for
+  # windows, other processes and time limits.
+  mkdir -p "$tsan_dir"
+  build_thread_checks >"$tsan_dir/build.log" 2>&1 &
+  local tsan_build=$! status=0
   # Window tests need a display; xvfb-run gives each such run its own.
-  (cd "$check_dir" && ctest --output-on-failure -j "$jobs" --timeout 300)
+  (cd "$check_dir" && ctest --output-on-failure -j "$jobs" --timeout 300) || status=$?
+  if ! wait "$tsan_build"; then
+    cat "$tsan_dir/build.log" >&2
+    exit 1
+  fi
+  [ "$status" -eq 0 ] || exit "$status"
   run_thread_checks
 }
 
-run_thread_checks() {
+build_thread_checks() {
+  renice -n 10 -p "$BASHPID" >/dev/null
   local targets=()
   for program in "${thread_test_programs[@]}"; do
     targets+=("$(basename "$program")")
   done
   configure_and_build "$tsan_dir" "thread" "${targets[@]}"
+}
+
+run_thread_checks() {
   for program in "${thread_test_programs[@]}"; do
     echo "ThreadSanitizer: $program"
     (cd "$here/$(dirname "$program")" && "$tsan_dir/$program" --gtest_brief=1)

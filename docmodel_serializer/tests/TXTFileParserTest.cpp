@@ -1,10 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
-
 #include <wx/mstream.h>
 
 #include "ImportTestSupport.h"
+#include "LinearGrowth.h"
 #include "docmodel_serializer/TXTFileParser.h"
 #include "docmodel_serializer/TextLineReader.h"
 
@@ -252,17 +251,22 @@ TEST_F(CImportTest, ReadErrorFailsTheLoad)
     EXPECT_FALSE(parser.load());
 }
 
-// Long runs of blanks, line ends and '<' load in linear time; the bound is
-// ten times a generous expected 0.2 s for the whole file.
+// Long runs of blanks, line ends and '<' load in linear time (the time for
+// runs four times as long over the time for the runs).
 TEST_F(CImportTest, HostileRunsLoadInLinearTime)
 {
-    const std::string bytes = "a" + std::string(320000, ' ') + "b\n" + std::string(80000, '\n') + "c " +
-                              std::string(80000, '<') + " d\n";
-    const wxString strPath = writeFile("hostile.txt", bytes);
-    const auto start = std::chrono::steady_clock::now();
-    ASSERT_TRUE(loadText(m_dm, strPath));
-    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 2.0);
-    EXPECT_EQ(words(), (std::vector<wxString>{"a", "b", "c", wxString(80000, '<'), "d"}));
+    const auto hostileBytes = [](size_t n) {
+        return "a" + std::string(4 * n, ' ') + "b\n" + std::string(n, '\n') + "c " + std::string(n, '<') + " d\n";
+    };
+    const size_t nLongest = 80000;
+    EXPECT_TRUE(growsLinearly(nLongest / kLinearGrowthFactor, [&](size_t n) {
+        CDataManager dm(m_tmpDir.path());
+        EXPECT_TRUE(dm.initialize("/opt/quorvel"));
+        const wxString strPath = writeFile("hostile.txt", hostileBytes(n));
+        return cpuSecondsOf([&] { EXPECT_TRUE(loadText(dm, strPath)); });
+    }));
+    ASSERT_TRUE(loadText(m_dm, writeFile("hostile.txt", hostileBytes(nLongest))));
+    EXPECT_EQ(words(), (std::vector<wxString>{"a", "b", "c", wxString(nLongest, '<'), "d"}));
 }
 
 }  // namespace

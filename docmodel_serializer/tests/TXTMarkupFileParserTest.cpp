@@ -1,10 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <memory>
 
 #include <wx/tokenzr.h>
 
 #include "ImportTestSupport.h"
+#include "LinearGrowth.h"
 #include "docmodel/LinkInfo.h"
 #include "docmodel_serializer/TXTMarkupFileParser.h"
 #include "velmodata/QVFormattingUtils.h"
@@ -132,42 +133,50 @@ TEST_F(CImportTest, RewrittenAddressWithAMailtoLoadsAsOneHyperlink)
     EXPECT_EQ(m_dm.getLinkInfo()->GetFirst()->GetData()->getArg1(), "http://a/mailto:x@y");
 }
 
-// Long runs on one line load in linear time; the bound is ten times a
-// generous expected 0.2 s per file.
+// Long runs on one line load in linear time (the time for four times the
+// run over the time for the run).
 TEST_F(CImportTest, HostileMarkupLoadsInLinearTime)
 {
-    std::string elementStarts;
-    for (int i = 0; i < 80000; ++i)
-        elementStarts += "<link type=\"";
     const struct {
         const char* name;
-        std::string run;
+        std::string unit;
+        size_t nCount;  // the longest run, in units
     } rows[] = {
-        {"320000 spaces", std::string(320000, ' ')},
-        {"80000 newlines", std::string(80000, '\n')},
-        {"80000 <", std::string(80000, '<')},
-        {"80000 element starts", elementStarts},
+        {"320000 spaces", " ", 320000},
+        {"80000 newlines", "\n", 80000},
+        {"80000 <", "<", 80000},
+        {"80000 element starts", "<link type=\"", 80000},
     };
     for (const auto& row : rows) {
-        CDataManager dm(m_tmpDir.path());
-        ASSERT_TRUE(dm.initialize("/opt/quorvel"));
-        CTXTMarkupFileParser parser(&dm, writeFile("hostile.txt_markup", "a " + row.run + " " + mailto("m") + " z\n"));
-        const auto start = std::chrono::steady_clock::now();
-        ASSERT_TRUE(parser.load()) << row.name;
-        EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 2.0) << row.name;
-        // Every character of the run that is not white space stays.
+        std::string run;
+        std::unique_ptr<CDataManager> pLoaded;
+        EXPECT_TRUE(growsLinearly(row.nCount / kLinearGrowthFactor, [&](size_t nUnits) {
+            run.clear();
+            for (size_t i = 0; i < nUnits; ++i)
+                run += row.unit;
+            auto pDm = std::make_unique<CDataManager>(m_tmpDir.path());
+            EXPECT_TRUE(pDm->initialize("/opt/quorvel"));
+            CTXTMarkupFileParser parser(pDm.get(), writeFile("hostile.txt_markup", "a " + run + " " + mailto("m") + " z\n"));
+            const double dSeconds = cpuSecondsOf([&] { EXPECT_TRUE(parser.load()) << row.name; });
+            pLoaded = std::move(pDm);
+            return dSeconds;
+        })) << row.name;
+        // The last load was of the longest run: every character of the run
+        // that is not white space stays.
+        ASSERT_TRUE(pLoaded);
+        ASSERT_EQ(run.size(), row.nCount * row.unit.size()) << row.name;
         std::vector<wxString> expected{"a"};
-        wxStringTokenizer tokens(row.run, " \n", wxTOKEN_STRTOK);
+        wxStringTokenizer tokens(run, " \n", wxTOKEN_STRTOK);
         while (tokens.HasMoreTokens())
             expected.push_back(tokens.GetNextToken());
         expected.push_back("z");
         std::vector<wxString> actual;
-        for (wxCDataInfoListNode* pNode = dm.getDataHeadNode(); pNode; pNode = pNode->GetNext()) {
+        for (wxCDataInfoListNode* pNode = pLoaded->getDataHeadNode(); pNode; pNode = pNode->GetNext()) {
             if (pNode->GetData()->isOfType(eDITWord))
                 actual.push_back(CDocBuilder::wordAt(pNode));
         }
         EXPECT_EQ(actual, expected) << row.name;
-        EXPECT_EQ(dm.getLinkInfo()->GetCount(), 1u) << row.name;
+        EXPECT_EQ(pLoaded->getLinkInfo()->GetCount(), 1u) << row.name;
     }
 }
 

@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include <wx/app.h>
 #include <wx/log.h>
 
 #include "ErrorLogRecorder.h"
@@ -321,7 +322,12 @@ TEST(TurboManagerTest, CommandsOfAnEarlierDocumentAreDropped)
     queued.m_nDocumentGeneration = dm.getDocumentGeneration();
     manager.QueueEvent(queued.Clone());
     manager.stopAndWait();
-    manager.ProcessPendingEvents();
+    // Nothing is left for the application to hand on: a handler it lists
+    // with an empty queue would be asked for events again and again.
+    wxAppConsole* pApp = wxAppConsole::GetInstance();
+    ASSERT_NE(pApp, nullptr);
+    ASSERT_FALSE(pApp->HasPendingEvents());
+    pApp->ProcessPendingEvents();
     EXPECT_EQ(manager.getState(), CTurboManager::eStateStopped);
     EXPECT_EQ(manager.getDataInfoListNode(), nullptr);
 }

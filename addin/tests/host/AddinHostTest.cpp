@@ -266,6 +266,31 @@ TEST_F(AddinHostTest, AScriptStartsTheReaderOnTheClipboard)
     unloadAddin();
 }
 
+// Hosts often end without unloading their add-ins: the module still ends
+// the toolkit it started, before the toolkit's own objects are destroyed,
+// and the process exits cleanly (in a checking build: with no leak).
+TEST_F(AddinHostTest, AHostThatEndsWithTheAddInLoadedExitsCleanly)
+{
+    installAddin();
+    EXPECT_EXIT(
+        {
+            {
+                auto pScript = createObject<IDispatch>("QuorvelCOMServer.GenericUtils", kIID_IGenericUtils);
+                DISPID dispId = 0;
+                CVariant result;
+                if (!pScript || pScript->GetIDsOfNames(u"startQuorvelFromClipboard", &dispId) != S_OK ||
+                    pScript->Invoke(dispId, {}, &result) != S_OK)
+                    std::_Exit(3);
+            }
+            // A second reference keeps the library loaded to the end.
+            if (!::dlopen(QV_ADDIN_LIBRARY, RTLD_NOW | RTLD_NOLOAD))
+                std::_Exit(4);
+            m_pLibrary.reset();
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "Failed to query key information in Registry for Quorvel");
+}
+
 TEST_F(AddinHostTest, TheBrowsersButtonStartsTheReader)
 {
     installAddin();

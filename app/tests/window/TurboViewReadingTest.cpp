@@ -125,6 +125,12 @@ TEST_F(TurboViewReading, AClickPausesASecondContinuesAfterTheWordShownADoubleCli
     // The paused screen shows the last word read, not the blank after it.
     deliver(EVT_TURBO_COMMAND_WORD_MSG, "", -1, word("Two"), ++m_nTicket);
     EXPECT_EQ(view()->getTurboWordCtrl()->GetLabel(), "Two");
+    // A word the walk sent before it took the pause from its queue does not
+    // replace the word the reader paused on, nor move the place to go on.
+    m_pTurboManager->setState(CTurboManager::eStateRunning);
+    deliver(EVT_TURBO_COMMAND_WORD_MSG, "Three", -1, word("Three"), ++m_nTicket);
+    EXPECT_EQ(view()->getTurboWordCtrl()->GetLabel(), "Two");
+    m_pTurboManager->setState(CTurboManager::eStatePaused);
 
     runFor(600);  // past the double-click time
     clickView();

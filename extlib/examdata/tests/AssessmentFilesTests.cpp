@@ -3,11 +3,12 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <chrono>
+#include <memory>
 #include <string>
 #include <wx/dir.h>
 
 #include "ExamTestSupport.h"
+#include "LinearGrowth.h"
 #include "TestFiles.h"
 
 namespace {
@@ -413,23 +414,27 @@ TEST(GeneratedFiles, RelativeCoursePathStaysInItsFolder)
 
 // Each added assessment was once checked against all the others, so 40,000
 // took 5.7 s to load (5.1 s of it the adds). With the short names in a
-// set the adds take a few hundredths of a second; the bound is far above
-// that and far below the old cost. The whole load's time is measured by
-// the XML benchmark, not here: it depends too much on the machine's load.
+// set the adds take linear time (the time for four times the adds over the
+// time for the adds). The whole load's time is measured by the XML
+// benchmark, not here.
 TEST(GeneratedFiles, FortyThousandAssessmentsAreAddedInLinearTime)
 {
     const unsigned nCount = 40000;
     std::vector<CAssessmentMgr> assessments;
     for (unsigned i = 0; i < nCount; ++i)
         assessments.emplace_back(wxString::Format("quiz%u", i));
-    CAssessmentsMgr manager;
-    const auto start = std::chrono::steady_clock::now();
-    for (const CAssessmentMgr& assessment : assessments)
-        ASSERT_TRUE(manager.addAssessment(assessment));
-    EXPECT_FALSE(manager.addAssessment(assessments[nCount / 2]));
-    const double dSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    EXPECT_EQ(manager.getAssessmentCount(), nCount);
-    EXPECT_LT(dSeconds, 2.5);
+    std::unique_ptr<CAssessmentsMgr> pManager;
+    EXPECT_TRUE(growsLinearly(nCount / kLinearGrowthFactor, [&](size_t n) {
+        pManager = std::make_unique<CAssessmentsMgr>();
+        return cpuSecondsOf([&] {
+            for (size_t i = 0; i < n; ++i)
+                ASSERT_TRUE(pManager->addAssessment(assessments[i]));
+            EXPECT_FALSE(pManager->addAssessment(assessments[n / 2]));
+        });
+    }));
+    // The last adds were all of them.
+    ASSERT_TRUE(pManager);
+    EXPECT_EQ(pManager->getAssessmentCount(), nCount);
 }
 
 TEST(GeneratedFiles, FortyThousandAssessmentsLoadAndAreFoundByName)

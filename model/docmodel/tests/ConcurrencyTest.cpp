@@ -34,7 +34,7 @@ TEST(ModelLockTest, WalkerAndInserterShareTheList)
     std::atomic<size_t> nTorn{0};
     std::thread walker([&] {
         // Like the engine, but reading the whole list under one hold.
-        while (!bInserterDone) {
+        do {
             CDataManager::CModelLock lock(dm);
             size_t nCounted = 0;
             const wxCDataInfoListNode* pPrevious = NULL;
@@ -47,10 +47,14 @@ TEST(ModelLockTest, WalkerAndInserterShareTheList)
             if (nCounted != dm.getDataSize() || pPrevious != dm.getDataTailNode())
                 ++nTorn;
             ++nWalks;
-        }
+        } while (!bInserterDone);
     });
 
     std::thread inserter([&] {
+        // The inserts start once the walker walks: on a busy machine the
+        // walker might otherwise first run when they are all done.
+        while (nWalks == 0)
+            std::this_thread::yield();
         for (int i = 0; i < kInserts; ++i) {
             wxCDataInfoListNode* pAt = initialNodes[static_cast<size_t>(i * 7) % nInitial];
             if (i % 2)
@@ -65,7 +69,6 @@ TEST(ModelLockTest, WalkerAndInserterShareTheList)
     walker.join();
 
     EXPECT_EQ(nTorn.load(), 0u);
-    EXPECT_GT(nWalks.load(), 0u);
     EXPECT_EQ(dm.getDataSize(), nInitial + kInserts);
     EXPECT_EQ(dm.getWordCounter(), 200u);
 }

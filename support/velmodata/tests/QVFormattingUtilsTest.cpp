@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <climits>
 #include <cstdint>
 
 #include <wx/regex.h>
 
 #include "ErrorLogRecorder.h"
+#include "LinearGrowth.h"
 #include "velmodata/QVFormattingUtils.h"
 
 namespace {
@@ -384,46 +384,53 @@ TEST(LinkRewrite, MatchLinkElementTakesOnlyTheExactForm)
 
 // Hostile texts that once took seconds to minutes: long runs that no link
 // follows, in a text that holds every literal the rewrites look for. Each
-// takes milliseconds; the bound is ten times a generous expected 0.1 s.
+// is rewritten, and cleaned and reflowed, in linear time (the time for
+// four times the run over the time for the run).
 TEST(LinkRewrite, LongRunsAreRewrittenInLinearTime)
 {
-    const double kBoundSeconds = 1.0;
     const std::wstring strTail = L"x www.a.com <http://b.org> <mailto:c@d>";
     const std::wstring strExpectedTail =
         L"x " + hyperlink(L"www.a.com") + L" " + hyperlink(L"http://b.org") + L" " + mailto(L"c@d");
     const struct {
         const char* name;
-        std::wstring run;
+        std::wstring unit;
+        size_t nCount;  // the longest run, in units
     } rows[] = {
-        {"160000 spaces", repeated(L' ', 160000)},
-        {"320000 spaces", repeated(L' ', 320000)},
-        {"80000 newlines", repeated(L'\n', 80000)},
-        {"80000 <", repeated(L'<', 80000)},
-        {"80000 [", repeated(L'[', 80000)},
-        {"80000 element starts", [] {
-             std::wstring s;
-             for (int i = 0; i < 80000; ++i)
-                 s += L"<link type=\"";
-             return s;
-         }()},
+        {"160000 spaces", L" ", 160000},
+        {"320000 spaces", L" ", 320000},
+        {"80000 newlines", L"\n", 80000},
+        {"80000 <", L"<", 80000},
+        {"80000 [", L"[", 80000},
+        {"80000 element starts", L"<link type=\"", 80000},
     };
     for (const auto& row : rows) {
-        const std::wstring strInput = L"a" + row.run + strTail;
-        const auto start = std::chrono::steady_clock::now();
-        const wxString strResult = rewriteLinks(wxString(strInput));
-        const double dSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        EXPECT_LT(dSeconds, kBoundSeconds) << row.name;
-        EXPECT_EQ(strResult.ToStdWstring(), L"a" + row.run + strExpectedTail) << row.name;
+        const auto input = [&](size_t nUnits) {
+            std::wstring strRun;
+            for (size_t i = 0; i < nUnits; ++i)
+                strRun += row.unit;
+            return strRun;
+        };
+        EXPECT_TRUE(growsLinearly(row.nCount / kLinearGrowthFactor, [&](size_t nUnits) {
+            const wxString strInput(L"a" + input(nUnits) + strTail);
+            return cpuSecondsOf([&] { rewriteLinks(strInput); });
+        })) << row.name;
+        const std::wstring strRun = input(row.nCount);
+        EXPECT_EQ(rewriteLinks(wxString(L"a" + strRun + strTail)).ToStdWstring(), L"a" + strRun + strExpectedTail)
+            << row.name;
 
         // The cleaning and reflow that run before the rewrites are linear too.
-        wxString strText(strInput);
+        EXPECT_TRUE(growsLinearly(row.nCount / kLinearGrowthFactor, [&](size_t nUnits) {
+            wxString strText(L"a" + input(nUnits) + strTail);
+            CQVFormattingUtils utils;
+            return cpuSecondsOf([&] {
+                EXPECT_TRUE(utils.replaceUnsupportedCharacters(strText) && utils.joinLines(strText, true) &&
+                            utils.removeMultipleNewlines(strText));
+            });
+        })) << row.name;
+        wxString strText(L"a" + strRun + strTail);
         CQVFormattingUtils utils;
-        const auto cleanStart = std::chrono::steady_clock::now();
         EXPECT_TRUE(utils.replaceUnsupportedCharacters(strText) && utils.joinLines(strText, true) &&
                     utils.removeMultipleNewlines(strText));
-        const double dCleanSeconds =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - cleanStart).count();
-        EXPECT_LT(dCleanSeconds, kBoundSeconds) << row.name;
         EXPECT_NE(strText.find("www.a.com"), wxString::npos) << row.name;
     }
 }

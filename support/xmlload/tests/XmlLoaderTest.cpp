@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
 #include <vector>
 #include <wx/mstream.h>
 #include <wx/sstream.h>
 #include <wx/xml/xml.h>
 
+#include "LinearGrowth.h"
 #include "TestFiles.h"
 #include "xmlload/XmlLoader.h"
 
@@ -66,9 +66,7 @@ std::string nested(const std::string& strName, size_t nDepth, const std::string&
 
 double secondsToLoad(const std::string& bytes, wxXmlDocument& doc)
 {
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_TRUE(CXmlLoader().loadBytes(bytes, doc));
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return cpuSecondsOf([&] { EXPECT_TRUE(CXmlLoader().loadBytes(bytes, doc)); });
 }
 
 }  // namespace
@@ -321,21 +319,21 @@ TEST(XmlLoader, FilesAreReadWholeAndMissingOnesReported)
 }
 
 // A text of 400,000 newlines once took 22 s (each chunk re-copied the text
-// so far). Gathered once, it loads in about the time of any text of its
-// size; the bound is ten times that, with a floor for a busy machine.
+// so far). Gathered once, it loads in linear time (the time for four times
+// the newlines over the time for the newlines).
 TEST(XmlLoader, ALongTextOfNewlinesLoadsInLinearTime)
 {
     const size_t nNewlines = 400000;
-    const std::string newlines = "<r>" + std::string(nNewlines, '\n') + "</r>";
-    const std::string letters = "<r>" + std::string(nNewlines, 'a') + "</r>";
+    const auto newlines = [](size_t n) { return "<r>" + std::string(n, '\n') + "</r>"; };
     wxXmlDocument doc;
-    secondsToLoad(newlines, doc);  // warm the allocator
-    const double dBaseline = secondsToLoad(letters, doc);
-    const double dNewlines = secondsToLoad(newlines, doc);
+    EXPECT_TRUE(growsLinearly(nNewlines / kLinearGrowthFactor, [&](size_t n) {
+        const std::string bytes = newlines(n);
+        return secondsToLoad(bytes, doc);
+    }));
+    // The last load was the longest text.
     ASSERT_NE(doc.GetRoot(), nullptr);
     const wxString strText = doc.GetRoot()->GetNodeContent();
     EXPECT_EQ(strText.length(), nNewlines);
     EXPECT_EQ(strText.find_first_not_of('\n'), wxString::npos);
     EXPECT_EQ(doc.GetRoot()->GetChildren()->GetNext(), nullptr);  // one text node
-    EXPECT_LT(dNewlines, 10 * std::max(dBaseline, 0.05)) << "baseline " << dBaseline << " s";
 }
