@@ -538,6 +538,10 @@ void CMainFrame::stopReadingForDocumentChange()
         // The engine keeps no position into a document about to go.
         pTurboManager->setDataInfoListNode(nullptr);
     }
+    // The stop leaves the engine without a node: the last word read is
+    // the one the view showed.
+    if (m_pTurboView && m_pTurboView->getCurrentNode())
+        pNode = m_pTurboView->getCurrentNode();
     if (m_pTurboView)
         qvTurboViewForgetDocument(*m_pTurboView);
     if (!m_bReading && !bEngineActive)

@@ -56,6 +56,9 @@ class CVerifyManager;
 class wxFileHistory;
 class wxHelpProvider;
 class wxDialog;
+class CFrameCommandLine;
+class CQVCommandEvent;
+struct CCmdLineArgs;
 
 namespace qv_mainframe_detail {
 // The paragraph view's and the turbo view's services name the creation of
@@ -429,6 +432,40 @@ private:
     // The clipboard's last answer and whether it is known.
     bool m_bClipboardReadable = false;
     bool m_bClipboardKnown = false;
+
+    // ---- Command line (MainFrameCommandLine.cpp) ----------------------------
+public:
+    // The start-up's three steps, in this order. parseCommandLine: false
+    // for help and for a syntax error (after "Syntax error detected,
+    // aborting." was shown); on success the record is replaced.
+    // handleRegisterSwitch: with the register switch the document types
+    // are registered and the result is false. openFromCommandLine: the
+    // clipboard (emptied afterwards with the clear switch), the named file
+    // or, with neither, an empty document; the external-app flag; true.
+    bool parseCommandLine(int nArgc, wxChar** ppArgv);
+    bool parseCommandLine(const wxArrayString& arrArgs);
+    bool handleRegisterSwitch();
+    bool openFromCommandLine();
+    // The record of the last command line parsed successfully.
+    const CCmdLineArgs& getCmdLineArgs();
+    // Whether the last parse ended with the help switch.
+    bool wasHelpRequested();
+    // Lets the frame take command lines handed over by a second start.
+    void enableCommandLineHandOver();
+    // A forwarded command line: parsed, then acted on as at start-up; a
+    // help switch or a syntax error changes nothing. It waits while a
+    // modal dialog is open or the frame is busy (a load), and is dropped
+    // once the frame closes.
+    void onQVCommand(CQVCommandEvent& event);
+    size_t getPendingCommandLineCount() const;
+
+private:
+    friend class CFrameCommandLine;
+    CFrameCommandLine& commandLine();
+    void runPendingCommandLines();
+    void runForwardedCommandLine(const wxArrayString& arrArgs);
+    bool isCommandLineDeferred() const;
+    std::shared_ptr<CFrameCommandLine> m_pCommandLine;
 
     wxDECLARE_EVENT_TABLE();
 };

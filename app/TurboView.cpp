@@ -332,7 +332,11 @@ void CTurboViewPanel::stopTimer(int nTimerId)
 
 void CTurboViewPanel::takeFocus()
 {
-    // The panel itself, never one of its children.
+    // The panel itself, never one of its children. On GTK the toolkit's
+    // navigation marks a panel that has focusable children as unable to
+    // take the focus itself, and the reading keys would then reach no
+    // window at all.
+    SetCanFocus(true);
     SetFocusIgnoringChildren();
 }
 

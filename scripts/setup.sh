@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # One entry point for a newcomer and for CI: install what is missing, build,
 # then either start the reader or run every test.
-#   scripts/setup.sh run [FILE]   install, build and start the reader
+#   scripts/setup.sh run [FILE]   install, build and start the reader (on
+#                                 the tutorial course when no FILE)
 #   scripts/setup.sh test         install, build and run every test
 #   scripts/setup.sh build        install and build only
 #   scripts/setup.sh fixtures     install the fixture tools, remake the
@@ -141,12 +142,11 @@ case "$cmd" in
   build) configure_and_build "$build_dir" "" ;;
   test) run_tests ;;
   run)
-    configure_and_build "$build_dir" ""
-    if [ -x "$build_dir/app/Quorvel6" ]; then
-      exec "$build_dir/app/Quorvel6" "$@"
-    else
-      echo "The reader program is not built yet; every library and test was built."
-    fi
+    # The program and what it starts (the PDF tool); no tests.
+    configure_and_build "$build_dir" "" Quorvel6
+    # With no file named, the reader opens its tutorial course.
+    [ $# -eq 0 ] && set -- "$here/resources/obl_files/QV_Tutorial.obl"
+    exec "$build_dir/app/Quorvel6" "$@"
     ;;
   fixtures)
     install_missing "${fixture_packages[@]}"
