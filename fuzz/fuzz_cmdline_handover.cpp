@@ -46,8 +46,10 @@ void checkCommandLine(const wxArrayString& arrArgs)
                   "the line made absolute parses: " + qvfuzz::show(args.m_strInputFileName));
     QV_FUZZ_CHECK(wxFileName(absolute.m_strInputFileName).IsAbsolute(),
                   "an absolute file: " + qvfuzz::show(absolute.m_strInputFileName));
+    // An absolute name is handed over as it was written.
     wxFileName expected(args.m_strInputFileName);
-    expected.MakeAbsolute("/fuzz/working dir");
+    if (!expected.IsAbsolute())
+        expected.MakeAbsolute("/fuzz/working dir");
     QV_FUZZ_CHECK(absolute.m_strInputFileName == expected.GetFullPath(),
                   "the same file: " + qvfuzz::show(absolute.m_strInputFileName));
     QV_FUZZ_CHECK(absolute.m_bClipboard == args.m_bClipboard && absolute.m_bClearClipboard == args.m_bClearClipboard &&
