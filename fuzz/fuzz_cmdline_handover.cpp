@@ -47,10 +47,13 @@ void checkCommandLine(const wxArrayString& arrArgs)
     QV_FUZZ_CHECK(wxFileName(absolute.m_strInputFileName).IsAbsolute(),
                   "an absolute file: " + qvfuzz::show(absolute.m_strInputFileName));
     // An absolute name is handed over as it was written.
-    wxFileName expected(args.m_strInputFileName);
-    if (!expected.IsAbsolute())
+    wxString strExpected = args.m_strInputFileName;
+    wxFileName expected(strExpected);
+    if (!expected.IsAbsolute()) {
         expected.MakeAbsolute("/fuzz/working dir");
-    QV_FUZZ_CHECK(absolute.m_strInputFileName == expected.GetFullPath(),
+        strExpected = expected.GetFullPath();
+    }
+    QV_FUZZ_CHECK(absolute.m_strInputFileName == strExpected,
                   "the same file: " + qvfuzz::show(absolute.m_strInputFileName));
     QV_FUZZ_CHECK(absolute.m_bClipboard == args.m_bClipboard && absolute.m_bClearClipboard == args.m_bClearClipboard &&
                       absolute.m_bExternalApp == args.m_bExternalApp &&
