@@ -94,9 +94,13 @@ wxArrayString CCmdLineParse::withAbsoluteInputFile(const wxArrayString& arrArgs,
     for (size_t n = 1; n < arrResult.size(); ++n) {
         if (arrResult[n] != args.m_strInputFileName || !isParameterAt(arrResult, n))
             continue;
-        wxFileName fileName(arrResult[n]);
-        if (!fileName.IsAbsolute()) {
-            fileName.MakeAbsolute(strWorkingDir);
+        // Absolute only from the root: the shell has expanded the user's
+        // "~", so one left here starts the name of a folder (the toolkit
+        // counts "~" as absolute, and expanding it lost the working folder
+        // and handed over a name still relative).
+        if (!arrResult[n].StartsWith("/")) {
+            wxFileName fileName(strWorkingDir + "/" + arrResult[n]);
+            fileName.Normalize(wxPATH_NORM_DOTS);
             arrResult[n] = fileName.GetFullPath();
         }
         break;

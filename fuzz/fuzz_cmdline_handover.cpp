@@ -44,13 +44,13 @@ void checkCommandLine(const wxArrayString& arrArgs)
     CCmdLineArgs absolute;
     QV_FUZZ_CHECK(CCmdLineParse::parse(arrAbsolute, absolute) == CCmdLineParse::eParsed,
                   "the line made absolute parses: " + qvfuzz::show(args.m_strInputFileName));
-    QV_FUZZ_CHECK(wxFileName(absolute.m_strInputFileName).IsAbsolute(),
+    QV_FUZZ_CHECK(absolute.m_strInputFileName.StartsWith("/"),
                   "an absolute file: " + qvfuzz::show(absolute.m_strInputFileName));
     // An absolute name is handed over as it was written.
     wxString strExpected = args.m_strInputFileName;
-    wxFileName expected(strExpected);
-    if (!expected.IsAbsolute()) {
-        expected.MakeAbsolute("/fuzz/working dir");
+    if (!strExpected.StartsWith("/")) {
+        wxFileName expected("/fuzz/working dir/" + strExpected);
+        expected.Normalize(wxPATH_NORM_DOTS);
         strExpected = expected.GetFullPath();
     }
     QV_FUZZ_CHECK(absolute.m_strInputFileName == strExpected,

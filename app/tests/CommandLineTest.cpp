@@ -98,6 +98,9 @@ TEST(CommandLineArgsTest, TheInputFileIsMadeAbsoluteInTheSecondStartsFolder)
         {{"book.txt"}, {"/home/u/docs/book.txt"}},
         {{"-e", "../mail/m.email_xml"}, {"-e", "/home/u/mail/m.email_xml"}},
         {{"/abs/book.txt"}, {"/abs/book.txt"}},
+        // A "~" the shell left is a folder's name.
+        {{"~guest/book.txt"}, {"/home/u/docs/~guest/book.txt"}},
+        {{"~./a b"}, {"/home/u/docs/~./a b"}},
         {{"--", "-c"}, {"--", "/home/u/docs/-c"}},
         // Switches only, help and syntax errors go as they are.
         {{"-c", "-d", "-e"}, {"-c", "-d", "-e"}},
