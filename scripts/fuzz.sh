@@ -37,23 +37,10 @@ corpus_src="$here/fuzz/corpus"
 # What the fuzzing build needs beyond the normal build's packages.
 fuzz_packages=(clang libclang-rt-dev)
 
-install_missing() {
-  local missing=()
-  for p in "${fuzz_packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-  done
-  [ ${#missing[@]} -eq 0 ] && return 0
-  if [ "$(id -u)" -ne 0 ]; then
-    echo "Missing packages: ${missing[*]} (run as root to install them)" >&2
-    exit 1
-  fi
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq
-  apt-get install -y -qq --no-install-recommends "${missing[@]}"
-}
+. "$here/scripts/install_missing.sh"
 
 build() {
-  install_missing
+  install_missing "${fuzz_packages[@]}"
   cmake -S "$here" -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_CXX_COMPILER=clang++ -DQV_FUZZ=ON >/dev/null
   cmake --build "$build_dir" -j "$jobs" --target fuzz_all
