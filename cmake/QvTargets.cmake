@@ -34,13 +34,16 @@ function(qv_add_logic_tests name)
 endfunction()
 
 # qv_add_window_tests(NAME SOURCES ... LINKS ...)
-#   A GoogleTest program for windows; it runs under its own Xvfb display.
+#   A GoogleTest program for windows; it runs under its own Xvfb display
+#   with a window manager, as a user's desktop has one.
+set(QV_WINDOW_TEST_RUNNER xvfb-run -a -s "-screen 0 1280x1024x24"
+  ${CMAKE_SOURCE_DIR}/tests/support/with_window_manager.sh)
 function(qv_add_window_tests name)
   cmake_parse_arguments(A "" "" "SOURCES;LINKS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE qv_guitestmain ${A_LINKS})
   add_test(NAME ${name}
-    COMMAND xvfb-run -a -s "-screen 0 1280x1024x24" $<TARGET_FILE:${name}>
+    COMMAND ${QV_WINDOW_TEST_RUNNER} $<TARGET_FILE:${name}>
     WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
   # The window programs are the longest tests: started first, they do not
   # leave one core working alone at the end of a parallel run.
