@@ -157,16 +157,21 @@ public:
         if (!XQueryTree(m_pDisplay, DefaultRootWindow(m_pDisplay), &root, &parent, &pChildren, &nChildren))
             return windows;
         for (unsigned int n = 0; n < nChildren; ++n) {
+            const Window client = clientOf(pChildren[n]);
             XWindowAttributes attributes;
-            if (!XGetWindowAttributes(m_pDisplay, pChildren[n], &attributes) || attributes.map_state != IsViewable)
+            if (!XGetWindowAttributes(m_pDisplay, client, &attributes) || attributes.map_state != IsViewable)
                 continue;
             CXWindow window;
-            window.m_id = pChildren[n];
-            window.m_pid = pidOf(pChildren[n]);
+            window.m_id = client;
+            window.m_pid = pidOf(client);
             if (pid != 0 && window.m_pid != pid)
                 continue;
-            window.m_strTitle = titleOf(pChildren[n]);
-            window.m_rect = wxRect(attributes.x, attributes.y, attributes.width, attributes.height);
+            window.m_strTitle = titleOf(client);
+            // Where it lies on the screen, inside the window manager's frame.
+            int nX = attributes.x, nY = attributes.y;
+            Window child = 0;
+            XTranslateCoordinates(m_pDisplay, client, root, 0, 0, &nX, &nY, &child);
+            window.m_rect = wxRect(nX, nY, attributes.width, attributes.height);
             windows.push_back(window);
         }
         if (pChildren)
@@ -224,6 +229,43 @@ public:
     wxImage grabScreen() { return grab(wxRect(wxPoint(0, 0), size())); }
 
 private:
+    // A window manager puts each top-level window into a frame of its own
+    // (a child of the root); the program's window is the frame's
+    // descendant that carries WM_STATE. A window without a frame is its
+    // own client.
+    Window clientOf(Window window)
+    {
+        if (hasWmState(window))
+            return window;
+        Window root = 0, parent = 0;
+        Window* pChildren = nullptr;
+        unsigned int nChildren = 0;
+        Window client = 0;
+        if (XQueryTree(m_pDisplay, window, &root, &parent, &pChildren, &nChildren)) {
+            for (unsigned int n = 0; n < nChildren && client == 0; ++n) {
+                const Window found = clientOf(pChildren[n]);
+                client = hasWmState(found) ? found : 0;
+            }
+        }
+        if (pChildren)
+            XFree(pChildren);
+        return client != 0 ? client : window;
+    }
+    bool hasWmState(Window window)
+    {
+        Atom type = 0;
+        int nFormat = 0;
+        unsigned long nItems = 0, nAfter = 0;
+        unsigned char* pData = nullptr;
+        const bool bHas = XGetWindowProperty(m_pDisplay, window, XInternAtom(m_pDisplay, "WM_STATE", False), 0, 0,
+                                             False, AnyPropertyType, &type, &nFormat, &nItems, &nAfter,
+                                             &pData) == Success &&
+                          type != None;
+        if (pData)
+            XFree(pData);
+        return bHas;
+    }
+
     pid_t pidOf(Window window)
     {
         Atom type = 0;
