@@ -1,11 +1,13 @@
 # qv_add_library(NAME INCLUDE_ROOT <dir> SOURCES ... LINKS ...)
 #   One shared library per deliverable. Headers are included as
-#   "<folder>/<Header>.h" relative to INCLUDE_ROOT.
+#   "<folder>/<Header>.h" relative to INCLUDE_ROOT. Installed beside the
+#   program.
 function(qv_add_library name)
   cmake_parse_arguments(A "" "INCLUDE_ROOT" "SOURCES;LINKS" ${ARGN})
   add_library(${name} SHARED ${A_SOURCES})
   target_include_directories(${name} PUBLIC ${A_INCLUDE_ROOT})
   target_link_libraries(${name} PUBLIC ${A_LINKS})
+  install(TARGETS ${name} LIBRARY DESTINATION ${QV_INSTALL_APP_DIR})
 endfunction()
 
 # qv_add_logic_tests(NAME SOURCES ... LINKS ...)
