@@ -8,6 +8,11 @@
 #   scripts/setup.sh fixtures     install the fixture tools, remake the
 #                                 committed import fixtures
 #
+# Only the package installation needs root. Run by a normal user, the
+# script asks sudo for that step alone; run as root through sudo, it
+# installs and then builds and starts the reader as the user who called
+# sudo. Run as root without sudo (CI), everything runs as root.
+#
 # The test command builds everything once with AddressSanitizer and
 # UndefinedBehaviorSanitizer (build-check/) and runs every test there;
 # the test programs that start threads are built once more with
@@ -59,6 +64,10 @@ extra_options=()
 configure_and_build() {
   local dir=$1 sanitize=$2
   shift 2
+  if [ -e "$dir" ] && [ ! -w "$dir" ]; then
+    echo "$dir belongs to another user (an earlier run as root?); remove it: sudo rm -rf '$dir'" >&2
+    exit 1
+  fi
   local flags=()
   [ -n "$sanitize" ] && flags=(-DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG")
   cmake -S "$here" -B "$dir" -DCMAKE_BUILD_TYPE=${QV_BUILD_TYPE:-RelWithDebInfo} -DQV_SANITIZE="$sanitize" \
@@ -121,9 +130,29 @@ run_fuzz_replay() {
   QV_FUZZ_BUILD_DIR="$check_dir" bash "$here/scripts/fuzz.sh" replay
 }
 
+# Run as root through sudo: goes on as the user who called sudo, so that
+# the build and the reader's settings belong to that user, not to root.
+# The display, the job settings and the user's session folder go along.
+# A tree that user may not write (one cloned in a root shell) stays root's.
+continue_as_calling_user() {
+  [ "$(id -u)" -eq 0 ] && [ -n "${SUDO_USER:-}" ] && [ "$SUDO_USER" != root ] || return 0
+  if ! sudo -u "$SUDO_USER" -- test -w "$here"; then
+    echo "$SUDO_USER may not write $here: building and running as root" >&2
+    return 0
+  fi
+  local session=()
+  local runtime_dir="/run/user/$(id -u "$SUDO_USER")"
+  [ -d "$runtime_dir" ] && session=(env XDG_RUNTIME_DIR="$runtime_dir")
+  exec sudo -u "$SUDO_USER" -H \
+    --preserve-env=DISPLAY,XAUTHORITY,WAYLAND_DISPLAY,QV_JOBS,QV_BUILD_TYPE,QV_BUILD_DIR,QV_CHECK_BUILD_DIR,QV_TSAN_BUILD_DIR \
+    -- ${session[@]+"${session[@]}"} bash "$here/scripts/setup.sh" "$@"
+}
+
 cmd=${1:-build}
 shift || true
 install_missing "${packages[@]}"
+[ "$cmd" = fixtures ] && install_missing "${fixture_packages[@]}"
+continue_as_calling_user "$cmd" "$@"
 case "$cmd" in
   build) configure_and_build "$build_dir" "" ;;
   test) run_tests ;;
@@ -135,7 +164,6 @@ case "$cmd" in
     exec "$build_dir/app/Quorvel6" "$@"
     ;;
   fixtures)
-    install_missing "${fixture_packages[@]}"
     bash "$here/docmodel_serializer/tests/fixtures/make_fixtures.sh"
     ;;
   *) echo "usage: $0 run [FILE] | test | build | fixtures" >&2; exit 2 ;;
