@@ -11,8 +11,8 @@
 // loader reads; every text field reads back as the mail's text less only
 // what XML cannot hold (the plain-text body after its hyperlink fields are
 // rewritten); every attachment is one copy with its content, directly in
-// the export folder, under a name of its own; nothing is written anywhere
-// else; no reference to a host object is kept.
+// the export folder, under a short name of its own; nothing is written
+// anywhere else; no reference to a host object is kept.
 #include <set>
 
 #include <wx/dir.h>

@@ -1,7 +1,8 @@
 // The main frame with the real engine on its worker thread: reading
 // started from the Navigate menu flashes the words in the turbo view in
 // full screen, and Esc in the turbo view brings back the paragraph view
-// at the last word shown.
+// at the last word shown. The tutorial course, read so, tells the truth
+// about where the words appear and where it ends.
 #include <gtest/gtest.h>
 
 // First: its helpers are defined before the paragraph-view tests' helpers
