@@ -1,5 +1,6 @@
 #include "addin/OutlookMailExport.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <dirent.h>
 #include <memory>
@@ -158,9 +159,17 @@ wxString COutlookMailExport::plainAttachmentName(const wxString& strFileName)
         return strClean;
     wxString strStem, strExtension;
     splitExtension(strClean, &strStem, &strExtension);
-    while (!strStem.empty() && utf8Length(strStem + strExtension) > kMaxNameBytes)
-        strStem.RemoveLast();
-    return strStem.empty() ? wxString(kFallbackAttachmentName) : strStem + strExtension;
+    // One cut at the byte limit, then back to the start of the character
+    // it fell in: a hostile name may be megabytes long.
+    static_assert((kMaxExtensionLength + 1) * 4 < kMaxNameBytes, "an extension leaves room for a stem");
+    const size_t nStemBytes = kMaxNameBytes - utf8Length(strExtension);
+    const wxScopedCharBuffer stem = strStem.utf8_str();
+    size_t nCut = std::min(nStemBytes, stem.length());
+    while (nCut > 0 && nCut < stem.length() && (static_cast<unsigned char>(stem.data()[nCut]) & 0xC0) == 0x80)
+        --nCut;
+    if (nCut == 0)
+        return kFallbackAttachmentName;
+    return wxString::FromUTF8(stem.data(), nCut) + strExtension;
 }
 
 wxString COutlookMailExport::claimName(const wxString& strPlainName)

@@ -4,15 +4,15 @@
 //
 // The input gives up to three mails, field by field (each a length byte
 // and that many UTF-16 code units, so unpaired surrogates and control
-// characters come through), a body of any length, and attachments (name,
-// content); see readMail.
+// characters come through), a body of any length, and attachments (a
+// name of any length, content); see readMail.
 //
 // Checks: the export succeeds and is well-formed XML that the program's
 // loader reads; every text field reads back as the mail's text less only
 // what XML cannot hold (the plain-text body after its hyperlink fields are
 // rewritten); every attachment is one copy with its content, directly in
-// the export folder, under a name of its own; nothing is written anywhere
-// else; no reference to a host object is kept.
+// the export folder, under a short name of its own; nothing is written
+// anywhere else; no reference to a host object is kept.
 #include <set>
 
 #include <wx/dir.h>
@@ -49,6 +49,16 @@ std::u16string readUnits(qvfuzz::CInputReader& input, size_t nCount)
 
 std::u16string readField(qvfuzz::CInputReader& input) { return readUnits(input, input.byte()); }
 
+// An attachment name: a field, but a length byte of 255 is followed by a
+// three-byte length, so that names of megabytes can come through.
+std::u16string readName(qvfuzz::CInputReader& input)
+{
+    size_t nUnits = input.byte();
+    if (nUnits == 255)
+        nUnits = input.byte() | (input.byte() << 8) | (input.byte() << 16);
+    return readUnits(input, nUnits);
+}
+
 struct CMail {
     fake::CMailData m_data;
     std::vector<std::pair<std::u16string, std::string>> m_attachments;
@@ -71,7 +81,7 @@ CMail readMail(qvfuzz::CInputReader& input)
     data.strBody = readUnits(input, nBodyUnits);
     const int nAttachments = input.byte() % 4;
     for (int i = 0; i < nAttachments; ++i) {
-        std::u16string strName = readField(input);
+        std::u16string strName = readName(input);
         const size_t nContent = input.byte();
         std::string content;
         for (size_t j = 0; j < nContent && !input.empty(); ++j)
@@ -203,6 +213,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
             QV_FUZZ_CHECK(!strName.empty() && strName.find('/') == wxString::npos && strName != "." &&
                               strName != "..",
                           "one plain name: " + qvfuzz::show(strName));
+            // However long the attachment's name, its copy's fits the limit
+            // but for the number that keeps it apart.
+            QV_FUZZ_CHECK(strName.utf8_str().length() <= COutlookMailExport::kMaxNameBytes + 8,
+                          "a short name: " + qvfuzz::show(strName));
             QV_FUZZ_CHECK(files.insert(strName.utf8_string()).second, "a copy of its own: " + qvfuzz::show(strName));
             QV_FUZZ_CHECK(qvfuzz::readFile(strPath) == mail.m_attachments[nAttachment].second,
                           "the copy holds the attachment");

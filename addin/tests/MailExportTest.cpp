@@ -6,6 +6,7 @@
 #include <wx/dir.h>
 
 #include "AddinTestSupport.h"
+#include "LinearGrowth.h"
 #include "addin/HostText.h"
 #include "addin/OutlookMailExport.h"
 #include "common/XmlTestReader.h"
@@ -171,16 +172,47 @@ TEST_F(MailExportTest, EveryAttachmentGetsAPlainPrivateCopyOfItsOwn)
     EXPECT_EQ(modeOf(exportDir() + "/outlook_mail_items.email_xml"), 0600u);
 }
 
-TEST_F(MailExportTest, LongAttachmentNamesAreShortenedKeepingTheirExtension)
+TEST_F(MailExportTest, LongAttachmentNamesAreShortenedToWholeCharactersKeepingTheirExtension)
 {
-    const std::u16string strLong = std::u16string(300, u'x') + u".pdf";
-    const std::u16string strWide = std::u16string(150, u'\u00e9') + u".docx";  // two bytes each in UTF-8
-    for (const std::u16string& strName : {strLong, strWide}) {
-        const wxString strPlain = COutlookMailExport::plainAttachmentName(CHostText::fromUtf16(strName));
+    const auto times = [](const std::u16string& str, size_t n) {
+        std::u16string strOut;
+        for (size_t i = 0; i < n; ++i)
+            strOut += str;
+        return strOut;
+    };
+    struct Case {
+        std::u16string strName;
+        std::u16string strExpected;
+    };
+    const std::vector<Case> cases = {
+        {times(u"x", 300) + u".pdf", times(u"x", 196) + u".pdf"},
+        // Two, three and four bytes a character in UTF-8: the cut never
+        // splits one.
+        {times(u"\u00e9", 150) + u".docx", times(u"\u00e9", 97) + u".docx"},
+        {times(u"\u20ac", 100) + u".txt", times(u"\u20ac", 65) + u".txt"},
+        {u"a" + times(u"\U0001F600", 60) + u".png", u"a" + times(u"\U0001F600", 48) + u".png"},
+        // No extension, or one too long to be one.
+        {times(u"y", 250), times(u"y", 200)},
+        {u"a." + times(u"z", 300), u"a." + times(u"z", 198)},
+        {times(u"x", 200) + u".pdf", times(u"x", 196) + u".pdf"},
+        {times(u"x", 196) + u".pdf", times(u"x", 196) + u".pdf"},
+    };
+    for (const Case& c : cases) {
+        const wxString strPlain = COutlookMailExport::plainAttachmentName(CHostText::fromUtf16(c.strName));
+        EXPECT_EQ(strPlain, CHostText::fromUtf16(c.strExpected)) << strPlain;
         EXPECT_LE(strPlain.utf8_str().length(), COutlookMailExport::kMaxNameBytes);
-        EXPECT_TRUE(strPlain.EndsWith(strName == strLong ? ".pdf" : ".docx")) << strPlain;
-        EXPECT_GT(strPlain.length(), 90u);
     }
+}
+
+TEST_F(MailExportTest, ShorteningANameTakesTimeInProportionToItsLength)
+{
+    EXPECT_TRUE(growsLinearly(5000, [](size_t nLength) {
+        const wxString strName = wxString(nLength, wxUniChar(0xe9)) + ".pdf";
+        wxString strPlain;
+        const double dSeconds = cpuSecondsOf([&] { strPlain = COutlookMailExport::plainAttachmentName(strName); });
+        EXPECT_EQ(strPlain, wxString(98, wxUniChar(0xe9)) + ".pdf");
+        return dSeconds;
+    }));
 }
 
 TEST_F(MailExportTest, TextsArriveWithoutLossAndWithoutWhatXmlCannotHold)

@@ -1,7 +1,8 @@
 // The main frame with the real engine on its worker thread: reading
 // started from the Navigate menu flashes the words in the turbo view in
 // full screen, and Esc in the turbo view brings back the paragraph view
-// at the last word shown.
+// at the last word shown. The tutorial course, read so, tells the truth
+// about where the words appear and where it ends.
 #include <gtest/gtest.h>
 
 // First: its helpers are defined before the paragraph-view tests' helpers
@@ -11,10 +12,12 @@
 #include "MainFrameTestSupport.h"
 
 #include <wx/display.h>
+#include <wx/uiaction.h>
 #include "app/ParaViewWindow.h"
 #include "app/TurboView.h"
 #include "app/TurboWordCtrl.h"
 #include "docmodel/DataInfo.h"
+#include "examdata/examdata.h"
 #include "flashcore/TurboCommandEvent.h"
 #include "velmodata/VelmoColours.h"
 
@@ -65,6 +68,33 @@ wxImage grabVisibleClientArea(wxWindow* pWindow, wxRect& visible)
     }
     XDestroyImage(pXImage);
     return image;
+}
+
+// The words of the course's last text line before its last view change.
+wxString lineBeforeLastViewChange(CDataManager& dm)
+{
+    wxCDataInfoListNode* pChange = nullptr;
+    for (wxCDataInfoListNode* pNode = dm.getDataHeadNode(); pNode; pNode = pNode->GetNext()) {
+        if (pNode->GetData()->getDataInfoType() == eDITChangeView)
+            pChange = pNode;
+    }
+    wxString strLine;
+    for (wxCDataInfoListNode* pNode = pChange ? pChange->GetPrevious() : nullptr; pNode; pNode = pNode->GetPrevious()) {
+        const CDataInfo* pItem = pNode->GetData();
+        if (pItem->getDataInfoType() == eDITNewline && !strLine.empty())
+            break;
+        if (pItem->getDataInfoType() == eDITWord)
+            strLine = static_cast<const CDITWord*>(pItem)->getWord() + (strLine.empty() ? "" : " ") + strLine;
+    }
+    return strLine;
+}
+
+// Presses a key as the user does, on whichever window has the keyboard.
+void pressKey(int nKeyCode)
+{
+    wxUIActionSimulator simulator;
+    simulator.Char(nKeyCode);
+    pumpEvents(30);
 }
 
 class MainFrameReadingTest : public MainFrameTestBase {};
@@ -137,6 +167,89 @@ TEST_F(MainFrameReadingTest, WordsFlashFullScreenAndEscReturnsToTheLastWordShown
     EXPECT_GT(static_cast<const CDITWord*>(pLast->GetData())->getWordIndex(),
               static_cast<const CDITWord*>(pStart->GetData())->getWordIndex());
     EXPECT_EQ(static_cast<const CDITWord*>(pLast->GetData())->getWord(), pView->getLastWord());
+}
+
+// The tutorial is our own text: where it says the words appear and what
+// comes after its end, the program does.
+TEST_F(MainFrameReadingTest, TheTutorialTellsWhereTheWordsAppearAndWhereItEnds)
+{
+    makeFrame(true, wxSize(1000, 640));
+    CTurboViewPanel* pView = m_pFrame->getTurboViewPanel();
+    ASSERT_TRUE(m_tm.initialize(&m_dm, m_pFrame, pView, m_pFrame->getAssessmentViewPanel()));
+    const wxString strCourse = m_files.file("QV_Tutorial.obl");
+    ASSERT_TRUE(wxCopyFile(testSourcePath("resources/obl_files/QV_Tutorial.obl"), strCourse));
+
+    // The course reads from its head at once: where its words stand on the
+    // screen, with the settings as they come (the first word seen drawn).
+    wxImage grab;
+    double dWordCentre = -1;
+    pView->setRenderedObserver([&](const CTurboCommandEvent& event) {
+        if (dWordCentre >= 0 || event.GetEventType() != EVT_TURBO_COMMAND_WORD_MSG || event.m_strVal.empty())
+            return;
+        wxRect visible;
+        const wxImage now = grabVisibleClientArea(pView, visible);
+        wxRect word = pView->getTurboWordCtrl()->GetScreenRect();
+        word.Offset(-visible.GetTopLeft());
+        if (!now.IsOk() || !wxRect(now.GetSize()).Contains(word))
+            return;
+        wxRect ink = guitest::boxOfColour(now.GetSubImage(word), CVelmoColours::kTurboWordTextColorYellow, 40);
+        if (ink.IsEmpty())
+            return;
+        ink.Offset(word.GetTopLeft());
+        grab = now;
+        dWordCentre = (ink.GetTop() + ink.GetHeight() / 2.0) / now.GetHeight();
+    });
+    openThroughMenu(strCourse);
+    ASSERT_TRUE(waitFor([&] { return dWordCentre >= 0; }, 20000));
+    pView->setRenderedObserver(nullptr);
+    saveGrab(grab, "tutorial_first_word");
+    struct CPart {
+        const char* m_pszName;
+        double m_dEnd;
+    };
+    const CPart arrParts[] = {{"top", 1 / 3.0}, {"middle", 2 / 3.0}, {"bottom", 1.0}};
+    const CPart* pPart = arrParts;
+    while (dWordCentre > pPart->m_dEnd)
+        ++pPart;
+
+    // The quiz's right answer, and the course's sentence it refers to, say so.
+    const CAssessmentMgr* pQuiz = m_dm.getAssessmentsMgr()->getAssessmentMgrFromShortName("tutorial_quiz");
+    ASSERT_NE(pQuiz, nullptr);
+    const CQuestionData* pQuestion = nullptr;
+    for (unsigned n = 0; n < pQuiz->getQuestionDataMgr().getCount(); ++n) {
+        const CQuestionData* pCandidate = pQuiz->getQuestionDataMgr().getQuestionDataAtIndex(n);
+        if (pCandidate->getQuestion().StartsWith("Where do the words"))
+            pQuestion = pCandidate;
+    }
+    ASSERT_NE(pQuestion, nullptr);
+    wxArrayInt arrRight;
+    pQuestion->getCorrectAnswerIndexes(arrRight);
+    ASSERT_EQ(arrRight.size(), 1u);
+    EXPECT_TRUE(pQuestion->getAnswerText(arrRight[0]).Contains(pPart->m_pszName))
+        << "the words stand at " << dWordCentre << " of the height; the quiz says "
+        << pQuestion->getAnswerText(arrRight[0]);
+    EXPECT_TRUE(pQuestion->getReferenceText().Contains(pPart->m_pszName)) << pQuestion->getReferenceText();
+
+    // Esc, then the space bar on the last lesson's first word: read to the
+    // course's end.
+    ASSERT_TRUE(waitFor([&] { return wxWindow::FindFocus() == pView; }));
+    pressKey(WXK_ESCAPE);
+    ASSERT_TRUE(waitFor([&] { return !m_pFrame->isReading(); }, 5000));
+    wxCDataInfoListNode* pLastLesson = nthWord(m_dm, "Open", 1);
+    ASSERT_NE(pLastLesson, nullptr);
+    m_pFrame->getParaViewWindow()->selectNode(pLastLesson);
+    m_tm.setTargetSpeed(950);
+    ASSERT_TRUE(waitFor([&] { return wxWindow::FindFocus() == m_pFrame->getParaViewWindow(); }));
+    pressKey(WXK_SPACE);
+    ASSERT_TRUE(waitFor([&] { return m_pFrame->isReading(); }, 5000));
+    ASSERT_TRUE(waitFor([&] { return !m_pFrame->isReading(); }, 20000));
+    pumpEvents(200);
+    saveGrab(grabClientArea(m_pFrame), "tutorial_end");
+
+    // The course's last words name the view the reader is left in.
+    ASSERT_EQ(m_pFrame->getShownView(), CMainFrame::eParaView);
+    const wxString strLastLine = lineBeforeLastViewChange(m_dm);
+    EXPECT_TRUE(strLastLine.Contains("paragraph view")) << strLastLine;
 }
 
 }  // namespace
