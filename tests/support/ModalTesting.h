@@ -129,10 +129,19 @@ inline void clickButton(wxWindow* pButton)
 
 // A real click of the pointer at the middle of the window (or at an offset
 // inside it), then the toolkit handles it.
+// The window is aimed at once its place on screen has settled: a window
+// manager moves a new window into its frame after mapping it, and a
+// layout can still be moving the window.
 inline void simulateClick(wxWindow* pWindow, const wxPoint& offset = wxDefaultPosition)
 {
     ASSERT_NE(pWindow, nullptr);
-    const wxRect rect = pWindow->GetScreenRect();
+    wxRect rect = pWindow->GetScreenRect();
+    for (int nStable = 0, nTries = 0; nStable < 5 && nTries < 200; ++nTries) {
+        pumpEvents(5);
+        const wxRect now = pWindow->GetScreenRect();
+        nStable = now == rect && pWindow->IsShownOnScreen() ? nStable + 1 : 0;
+        rect = now;
+    }
     const wxPoint point = offset == wxDefaultPosition
                               ? wxPoint(rect.x + rect.width / 2, rect.y + rect.height / 2)
                               : rect.GetTopLeft() + offset;

@@ -6,7 +6,13 @@
 # without one a frame can land at a negative position with its edges cut.
 set -uo pipefail
 
-openbox --sm-disable --config-file /dev/null >/dev/null 2>&1 &
+# openbox's own configuration without its key bindings: they take keys
+# that the program binds itself (Ctrl+Alt+arrows switch desktops there),
+# and the tests press the program's keys.
+config=$(mktemp --suffix=.xml)
+trap 'rm -f "$config"' EXIT
+sed '/<keyboard>/,/<\/keyboard>/c\<keyboard/>' /etc/xdg/openbox/rc.xml >"$config"
+openbox --sm-disable --config-file "$config" >/dev/null 2>&1 &
 wm=$!
 # The window manager announces itself on the root window; wait for that
 # (at most 10 s) so the program's first window is already managed.

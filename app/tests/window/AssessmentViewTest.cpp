@@ -1,6 +1,7 @@
 #include <wx/frame.h>
 
 #include "DialogTestSupport.h"
+#include "WindowPlacement.h"
 #include "app/AssessmentViewPanel.h"
 #include "examdata/examdata.h"
 #include "flashcore/TurboCommandEvent.h"
@@ -34,6 +35,7 @@ protected:
         ASSERT_TRUE(m_pPanel->initialize(&m_dm, &m_turboManager, &m_host));
         m_pFrame->Show();
         pumpUntil([this] { return m_pPanel->IsShownOnScreen(); });
+        ASSERT_TRUE(waitUntilPlaced(m_pFrame));
     }
     void TearDown() override
     {

@@ -9,6 +9,7 @@
 
 #include "MessageRecorder.h"
 #include "TestFiles.h"
+#include "WindowPlacement.h"
 #include "ViewTestSupport.h"
 #include "app/ParaViewPanel.h"
 #include "app/ViewCommandEvent.h"
@@ -42,6 +43,7 @@ protected:
         ASSERT_TRUE(m_pPanel->initialize(&m_dm));
         m_pFrame->Show();
         ASSERT_TRUE(waitFor([this] { return m_pFrame->IsShownOnScreen() && window()->GetClientSize().x > 700; }));
+        ASSERT_TRUE(waitUntilPlaced(m_pFrame));
         pumpEvents(100);
     }
 
@@ -189,16 +191,19 @@ TEST_F(ParaViewWindowTest, OpenScrollSelectAndHighlightByDrag)
     EXPECT_EQ(pixelAt(grab, cornerOf(pClicked).x, cornerOf(pClicked).y), CVelmoColours::kBlue)
         << "the selection is drawn white on blue";
 
-    // Highlight mode: drag from a word on one line to a word two lines down
-    // (a while after the click, so it is no double click).
+    // Highlight mode: drag from a word on one line to the last word of a
+    // line at least two lines down (a while after the click, so it is no
+    // double click). Which lines hold words depends on where the scroll
+    // stopped: a paragraph's separator line has none.
     window()->toggleHighlightMode();
     pumpEvents(600);
     EXPECT_EQ(selectedNode(), nullptr) << "switching modes clears the selection";
-    const CLineDataList& endLine = rep().getLines().lines()[nLine + 2];
     wxCDataInfoListNode* pEnd = NULL;
-    for (const CLineData& record : endLine.records()) {
-        if (record.getKind() == CLineData::eKindWord)
-            pEnd = record.getNode();  // the line's last word
+    for (size_t nEndLine = nLine + 2; !pEnd && nEndLine <= nLast; ++nEndLine) {
+        for (const CLineData& record : rep().getLines().lines()[nEndLine].records()) {
+            if (record.getKind() == CLineData::eKindWord)
+                pEnd = record.getNode();  // the line's last word
+        }
     }
     ASSERT_NE(pEnd, nullptr);
     const wxPoint from = screenPointOf(pClicked), to = screenPointOf(pEnd);
