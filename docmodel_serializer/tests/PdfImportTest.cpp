@@ -550,7 +550,8 @@ bool endsWithHyphen(const wxString& str) { return str.length() > 1 && str.Last()
 // A word hyphenated at a line's end comes whole from one side and as its
 // two halves from the other: pdftotext joins a line that ends in a hyphen
 // with whatever follows in its flow, the reader only with the next line of
-// the same block. Gives the first words that differ, or nothing.
+// the same block, and never a dash that stands alone. Gives the first
+// words that differ, or nothing.
 wxString firstDifference(const std::vector<wxString>& ours, const std::vector<wxString>& theirs)
 {
     auto joined = [](const wxString& strFirst, const wxString& strSecond) {
@@ -569,6 +570,10 @@ wxString firstDifference(const std::vector<wxString>& ours, const std::vector<wx
                    joined(theirs[j], theirs[j + 1]) == ours[i]) {
             ++i;
             j += 2;
+        } else if (ours[i] == "-" && i + 1 < ours.size() && ours[i + 1] == theirs[j]) {
+            // pdftotext drops a dash that ends a line even where it stands
+            // alone ("-" / "O1" of an option -O1); the reader keeps it.
+            ++i;
         } else {
             break;
         }
