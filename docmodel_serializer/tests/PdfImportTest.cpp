@@ -223,6 +223,20 @@ TEST(PdfPageTool, WordBoxesThatTouchAreOneWord)
     }
 }
 
+TEST(PdfPageTool, ControlCharactersThatPdftotextCopiesAreBlanks)
+{
+    // XML allows none of them; pdftotext writes them as a PDF's text has them.
+    CTestTempDir dir;
+    const std::string strXhtml = "<doc><page><flow><block><line><word xMin=\"0\" yMin=\"0\" xMax=\"20\" "
+                                 "yMax=\"10\">crc\x01</word><word>\x02\x1f</word><word>table</word></line>"
+                                 "</block></flow></page>\x0b</doc>";
+    unsigned int uiWritten = 0;
+    std::string strError;
+    ASSERT_TRUE(CPdfPageTool::convertBboxLayout(strXhtml, 1, dir.path().utf8_string(), uiWritten, strError))
+        << strError;
+    EXPECT_NE(readTestFile(dir.file("page_1.xml")).find("<line>crc     table</line>"), std::string::npos);
+}
+
 TEST(PdfPageTool, RefusesHostileLayoutOutput)
 {
     struct Case {

@@ -235,6 +235,16 @@ bool writePrivateFile(const std::string& strPath, const std::string& strBytes)
     return ::close(nFd) == 0;
 }
 
+// pdftotext copies control characters of a PDF's text into its XHTML as
+// they are (a table of checksums may hold a U+0001), which XML does not
+// allow: they are read as blanks, as control characters inside words are.
+// Such bytes never occur inside a UTF-8 sequence.
+bool isControlOutsideXml(char ch)
+{
+    const unsigned char by = static_cast<unsigned char>(ch);
+    return by < 0x20 && by != '\t' && by != '\n' && by != '\r';
+}
+
 // Turns poppler's XHTML into page files as it streams by.
 class CBboxConverter {
 public:
@@ -265,6 +275,11 @@ public:
         if (!m_parser) {
             m_strError = "out of memory";
             return false;
+        }
+        if (std::any_of(pData, pData + nLength, isControlOutsideXml)) {
+            m_strClean.assign(pData, nLength);
+            std::replace_if(m_strClean.begin(), m_strClean.end(), isControlOutsideXml, ' ');
+            pData = m_strClean.data();
         }
         if (XML_Parse(m_parser, pData, static_cast<int>(nLength), bFinal ? 1 : 0) == XML_STATUS_OK)
             return true;
@@ -389,6 +404,7 @@ private:
     bool m_bInPage = false;
     bool m_bInLine = false;
     bool m_bInWord = false;
+    std::string m_strClean;
     std::string m_strPage;
     std::vector<CWordBox> m_lineWords;
     CWordBox m_word;
