@@ -120,13 +120,6 @@ void readWordBox(const XML_Char** ppAttributes, CWordBox& word)
     word.m_bPlaced = nFound == 4;
 }
 
-size_t characterCount(const std::string& strUtf8)
-{
-    return static_cast<size_t>(std::count_if(strUtf8.begin(), strUtf8.end(), [](char ch) {
-        return (static_cast<unsigned char>(ch) & 0xC0) != 0x80;
-    }));
-}
-
 // Which way a line reads, from its first to its last placed word: poppler
 // also lays out lines turned by a quarter or a half.
 enum eLineDirection { eLeftToRight, eTopToBottom, eRightToLeft, eBottomToTop };
@@ -177,13 +170,11 @@ double sizeAcross(const CWordBox& word, eLineDirection eDirection)
 // the gap is at least 3 % of the line's font size, and so do we. The box
 // is about 0.9 to 1.3 times the font size; on real manuals touching boxes
 // lie within 0.1 % of the box's height of each other and spaced words at
-// least 4 % apart, so 2.5 % of the line's first box parts them. A line
-// of single characters only (letter-spaced or ideographic text) joins
-// gaps below 1.3 times its narrowest one, as pdftotext does, but never one
-// of a third of the box or more.
+// least 4 % apart, so 2.5 % of the line's first box parts them.
+// pdftotext also joins a line made of single characters only wherever a
+// gap is below 1.3 times the line's narrowest one (for ideographic text),
+// so that a row "1 2 3" reads "123": not followed here.
 constexpr double kJoinedGapShare = 0.025;
-constexpr double kSingleCharacterGapFactor = 1.3;
-constexpr double kSingleCharacterMaxGapShare = 0.33;
 
 void appendLineText(std::string& strOut, const std::vector<CWordBox>& words)
 {
@@ -191,20 +182,7 @@ void appendLineText(std::string& strOut, const std::vector<CWordBox>& words)
         return;
     const eLineDirection eDirection = lineDirection(words);
     const CWordBox& first = words.front();
-    const double dSize = first.m_bPlaced ? sizeAcross(first, eDirection) : 0;
-    double dJoinedBelow = kJoinedGapShare * dSize;
-    const bool bSingleCharacters = words.size() > 1 && std::all_of(words.begin(), words.end(), [](const CWordBox& w) {
-        return characterCount(w.m_strText) == 1;
-    });
-    if (bSingleCharacters) {
-        double dNarrowest = HUGE_VAL;
-        for (size_t n = 1; n < words.size(); ++n) {
-            if (words[n - 1].m_bPlaced && words[n].m_bPlaced)
-                dNarrowest = std::min(dNarrowest, gapBetween(words[n - 1], words[n], eDirection));
-        }
-        if (dNarrowest > 0 && dNarrowest < HUGE_VAL)
-            dJoinedBelow = std::min(kSingleCharacterGapFactor * dNarrowest, kSingleCharacterMaxGapShare * dSize);
-    }
+    const double dJoinedBelow = first.m_bPlaced ? kJoinedGapShare * sizeAcross(first, eDirection) : 0;
     for (size_t n = 0; n < words.size(); ++n) {
         if (n > 0) {
             const bool bTouching = first.m_bPlaced && words[n - 1].m_bPlaced && words[n].m_bPlaced &&
