@@ -47,9 +47,6 @@ bool isBlankText(const wxString& strText)
 // The measuring walk (depth first, in document order).
 struct CMeasure {
     CFlowInfoArray& m_flows;
-    wxInt32& m_nLastFlow;
-    wxInt32& m_nLastBlock;
-    wxInt32& m_nLastLine;
 
     void walk(const wxXmlNode* pParent, CWalkContext context)
     {
@@ -79,9 +76,6 @@ struct CMeasure {
                         CBlockInfo& block = m_flows.back().m_arrBlocks.back();
                         int& nLength = block.m_arrLineLengths.Last();
                         nLength += static_cast<int>(std::min<size_t>(pNode->GetContent().length(), 0x7fffffff - nLength));
-                        m_nLastFlow = static_cast<wxInt32>(m_flows.size() - 1);
-                        m_nLastBlock = static_cast<wxInt32>(m_flows.back().m_arrBlocks.size() - 1);
-                        m_nLastLine = static_cast<wxInt32>(block.m_arrLineLengths.GetCount() - 1);
                     }
                     break;
                 case eRoleSkipped:
@@ -129,8 +123,7 @@ bool CXpdfPagesXMLParser::loadFromXML(wxXmlNode* pNode)
 bool CXpdfPagesXMLParser::generatePageStatistics(const wxXmlNode* pPage)
 {
     m_arrFlows.clear();
-    m_nLastTextFlow = m_nLastTextBlock = m_nLastTextLine = -1;
-    CMeasure measure{m_arrFlows, m_nLastTextFlow, m_nLastTextBlock, m_nLastTextLine};
+    CMeasure measure{m_arrFlows};
     measure.walk(pPage, CWalkContext());
     return generateFlowStatistics();
 }
@@ -169,7 +162,8 @@ bool CXpdfPagesXMLParser::parsePageElement(const wxXmlNode* pPage)
     m_strHyphenFragment.clear();
     if (!parseNodeCommon(pPage, CWalkContext()))
         return false;
-    // A hyphenated word whose continuation never came keeps its hyphen.
+    // A hyphenated word whose continuation never came keeps its hyphen
+    // (a fragment is only kept when the next line has text: a safeguard).
     if (!m_strHyphenFragment.empty()) {
         const wxString strWord = m_strHyphenFragment + wxChar(CVelmoChars::kHyphenChar);
         m_strHyphenFragment.clear();
@@ -246,10 +240,14 @@ bool CXpdfPagesXMLParser::isInLine() const
     return pBlock && m_nCurrentLine >= 0 && static_cast<size_t>(m_nCurrentLine) < pBlock->m_arrLineLengths.GetCount();
 }
 
-bool CXpdfPagesXMLParser::isLastTextLineOfPage() const
+// A word breaks across lines only inside a paragraph: the block's next
+// line goes on with it. What follows a block's last line is another block
+// (a page header or footer, the next column), never the word's second half.
+bool CXpdfPagesXMLParser::nextLineOfBlockHasText() const
 {
-    return m_nCurrentFlow == m_nLastTextFlow && m_nCurrentBlock == m_nLastTextBlock &&
-           m_nCurrentLine == m_nLastTextLine;
+    const CBlockInfo* pBlock = currentBlock();
+    const size_t nNext = static_cast<size_t>(m_nCurrentLine) + 1;
+    return pBlock && nNext < pBlock->m_arrLineLengths.GetCount() && pBlock->m_arrLineLengths[nNext] > 0;
 }
 
 bool CXpdfPagesXMLParser::addStringDataCommon(const wxString& strInput)
@@ -276,7 +274,7 @@ bool CXpdfPagesXMLParser::addStringDataCommon(const wxString& strInput)
     }
 
     bool bHyphenated = false;
-    if (strText.Last() == wxChar(CVelmoChars::kHyphenChar) && !(bLineEnds && isLastTextLineOfPage())) {
+    if (strText.Last() == wxChar(CVelmoChars::kHyphenChar) && bLineEnds && nextLineOfBlockHasText()) {
         const size_t nBlank = strText.find_last_of(" \t");
         const size_t nWordStart = nBlank == wxString::npos ? 0 : nBlank + 1;
         const wxString strFragment = strText.Mid(nWordStart, strText.length() - nWordStart - 1);

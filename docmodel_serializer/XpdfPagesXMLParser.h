@@ -12,9 +12,10 @@
 // the line is at least 85 % of the larger of its block's and its flow's
 // RMS (the line was wrapped) and a newline otherwise; a block's last line
 // ends with a newline, and the block adds one more. A word hyphenated at a
-// line end is joined with its continuation on the next text (with a space
-// item before it), except at the page's last line, where it stays as it
-// is, hyphen and all: its continuation is on another page.
+// line end is joined with its continuation at the start of the block's
+// next line (with a space item before it). At a block's last line (a
+// page header such as "-2-", a column's or the page's end above a footer)
+// it stays as it is, hyphen and all: the next block is not its second half.
 //
 // Text outside any line (the tool writes none) becomes words of its own
 // line; blank text there is ignored.
@@ -101,7 +102,7 @@ private:
     const CBlockInfo* currentBlock() const;
     const CFlowInfo* currentFlow() const;
     bool isInLine() const;
-    bool isLastTextLineOfPage() const;
+    bool nextLineOfBlockHasText() const;
 
     wxString m_strVersion;
     CFlowInfoArray m_arrFlows;
@@ -110,8 +111,4 @@ private:
     wxInt32 m_nCurrentLine = -1;
     wxInt32 m_nLineChars = 0;
     wxString m_strHyphenFragment;
-    // Where the page's last text lies (flow, block, line); -1 for none.
-    wxInt32 m_nLastTextFlow = -1;
-    wxInt32 m_nLastTextBlock = -1;
-    wxInt32 m_nLastTextLine = -1;
 };

@@ -8,7 +8,8 @@
 // Checks: no crash, leak or hang on any input; every page file written is
 // well-formed XML of the page format that the program's loader reads;
 // where pages, lines and words do not nest in themselves (poppler never
-// does), every word of every line reaches the page files, in order;
+// does), every word of every line reaches the page files, in order, whole
+// or joined with its neighbours (boxes that touch), never split;
 // nothing is written outside the output folder; every info line is one
 // "Key: value" line.
 #include <wx/dir.h>
@@ -59,6 +60,21 @@ void collectLineWords(const wxXmlNode* pNode, std::vector<wxString>& words)
     }
 }
 
+// Each written word is a run of the expected words, and the runs use up
+// every expected word in order.
+bool joinedFrom(const std::vector<wxString>& written, const std::vector<wxString>& expected)
+{
+    size_t nNext = 0;
+    for (const wxString& strWord : written) {
+        wxString strRun;
+        while (nNext < expected.size() && strRun.length() < strWord.length())
+            strRun += expected[nNext++];
+        if (strRun != strWord)
+            return false;
+    }
+    return nNext == expected.size();
+}
+
 void checkPages(const std::string& xhtml, unsigned int uiFirstPage)
 {
     const std::string strDir = qvfuzz::outputDir().utf8_string();
@@ -90,7 +106,7 @@ void checkPages(const std::string& xhtml, unsigned int uiFirstPage)
     wxXmlDocument source;
     std::vector<wxString> expected;
     if (loader.loadBytes(xhtml, source) && collectWords(source.GetDocumentNode(), 0, 0, expected))
-        QV_FUZZ_CHECK(written == expected, "every word reaches the page files");
+        QV_FUZZ_CHECK(joinedFrom(written, expected), "every word reaches the page files");
 }
 
 void checkInfo(const std::string& raw)

@@ -4,9 +4,11 @@
 //
 // Checks: no crash, leak or hang on any page file; every item the reader
 // appends is a word, space, newline or page marker, and words are never
-// empty; the characters of the words, hyphens aside, are those of the
-// lines' text, in order, when the page holds only lines in blocks in flows
-// of plain text; nothing is written anywhere.
+// empty; the characters of the words are those of the lines' text, in
+// order, when the page holds only lines in blocks in flows of plain text,
+// less the hyphen of each word broken at a line's end whose next line in
+// the same block goes on with it (never across blocks); nothing is
+// written anywhere.
 #include <wx/xml/xml.h>
 
 #include "FuzzSupport.h"
@@ -17,14 +19,48 @@
 
 namespace {
 
-wxString withoutBlanksAndHyphens(const wxString& strText)
+wxString withoutBlanks(const wxString& strText)
 {
     wxString strOut;
     for (wxChar ch : strText) {
-        if (ch != '-' && !(ch == ' ' || (ch >= 0 && ch < 32) || ch == 160))
+        if (!(ch == ' ' || (ch >= 0 && ch < 32) || ch == 160))
             strOut.append(1, ch);
     }
     return strOut;
+}
+
+bool isBlankOrTab(wxChar ch) { return ch == ' ' || ch == '\t'; }
+
+// A block's lines (the text nodes of each) as they must read: where a
+// line's last text ends in a hyphen after a word and the block's next
+// line has text, the word loses its hyphen and goes on at that line's
+// first text (whose leading blanks go).
+void appendBlockText(const std::vector<std::vector<wxString>>& lines, wxString& strText)
+{
+    wxString strBroken;
+    for (size_t nLine = 0; nLine < lines.size(); ++nLine) {
+        const bool bNextHasText = nLine + 1 < lines.size() && !lines[nLine + 1].empty();
+        for (size_t nText = 0; nText < lines[nLine].size(); ++nText) {
+            wxString strPart = lines[nLine][nText];
+            if (!strBroken.empty()) {
+                size_t nStart = 0;
+                while (nStart < strPart.length() && isBlankOrTab(strPart[nStart]))
+                    ++nStart;
+                strPart = strBroken + strPart.Mid(nStart);
+                strBroken.clear();
+            }
+            if (nText + 1 == lines[nLine].size() && bNextHasText && !strPart.empty() && strPart.Last() == '-') {
+                size_t nWord = strPart.length() - 1;
+                while (nWord > 0 && !isBlankOrTab(strPart[nWord - 1]))
+                    --nWord;
+                if (nWord + 1 < strPart.length()) {
+                    strBroken = strPart.Mid(nWord, strPart.length() - nWord - 1);
+                    strPart.Truncate(nWord);
+                }
+            }
+            strText += strPart + " ";
+        }
+    }
 }
 
 // The text of a simple page file: pages/page/flow/block/line with text
@@ -32,11 +68,10 @@ wxString withoutBlanksAndHyphens(const wxString& strText)
 bool simpleText(const wxXmlNode* pNode, int nLevel, wxString& strText)
 {
     static const char* const kLevels[] = {"pages", "page", "flow", "block", "line"};
+    std::vector<std::vector<wxString>> lines;  // of a block
     for (const wxXmlNode* pChild = pNode->GetChildren(); pChild; pChild = pChild->GetNext()) {
         if (pChild->GetType() == wxXML_TEXT_NODE) {
-            if (nLevel == 5)
-                strText += pChild->GetContent() + " ";
-            else if (!pChild->GetContent().Strip(wxString::both).empty())
+            if (nLevel != 5 && !pChild->GetContent().Strip(wxString::both).empty())
                 return false;
             continue;
         }
@@ -44,9 +79,21 @@ bool simpleText(const wxXmlNode* pNode, int nLevel, wxString& strText)
             continue;
         if (nLevel == 1 && pChild->GetName() == "version")
             continue;
-        if (nLevel >= 5 || pChild->GetName() != kLevels[nLevel] || !simpleText(pChild, nLevel + 1, strText))
+        if (nLevel >= 5 || pChild->GetName() != kLevels[nLevel])
             return false;
+        if (nLevel == 4) {
+            lines.emplace_back();
+            for (const wxXmlNode* pText = pChild->GetChildren(); pText; pText = pText->GetNext()) {
+                if (pText->GetType() == wxXML_ELEMENT_NODE)
+                    return false;
+                if (pText->GetType() == wxXML_TEXT_NODE && !pText->GetContent().empty())
+                    lines.back().push_back(pText->GetContent());
+            }
+        } else if (!simpleText(pChild, nLevel + 1, strText)) {
+            return false;
+        }
     }
+    appendBlockText(lines, strText);
     return true;
 }
 
@@ -84,7 +131,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
         wxString strText;
         if (loader.loadBytes(reinterpret_cast<const char*>(pData), nSize, doc) && doc.GetRoot() &&
             doc.GetRoot()->GetName() == "pages" && simpleText(doc.GetRoot(), 1, strText))
-            QV_FUZZ_CHECK(withoutBlanksAndHyphens(strWords) == withoutBlanksAndHyphens(strText),
+            QV_FUZZ_CHECK(withoutBlanks(strWords) == withoutBlanks(strText),
                           "the lines' text reaches the model: " + qvfuzz::show(strWords) + " from " +
                               qvfuzz::show(strText));
     }

@@ -16,8 +16,10 @@
 #include "MessageRecorder.h"
 #include "docmodel_serializer/PDFFileParser.h"
 #include "docmodel_serializer/XpdfInfo.h"
+#include "docmodel/PageManager.h"
 #include "pdfpagetool/PdfPageTool.h"
 #include "pdfpagetool/TextPdfWriter.h"
+#include "velmodata/ProcessRunner.h"
 
 namespace {
 
@@ -168,6 +170,72 @@ TEST(PdfPageTool, WritesOnePageFilePerPage)
     EXPECT_EQ(fileMode(dir.file("page_8.xml")), 0600);
 }
 
+TEST(PdfPageTool, WordBoxesThatTouchAreOneWord)
+{
+    // A box as poppler writes it: x from xMin to xMax, y from yMin to yMax.
+    auto box = [](const char* pszText, double dXMin, double dXMax, double dYMin = 0, double dYMax = 10) {
+        return wxString::Format("<word xMin=\"%f\" yMin=\"%f\" xMax=\"%f\" yMax=\"%f\">%s</word>", dXMin, dYMin,
+                                dXMax, dYMax, pszText)
+            .utf8_string();
+    };
+    struct Case {
+        const char* pszWhat;
+        std::string strWords;
+        const char* pszLine;
+    };
+    const Case cases[] = {
+        {"code, then a comma in the body face", box("html.xml", 10, 50) + box(",", 50, 52) + box("then", 55, 70),
+         "html.xml, then"},
+        {"a bracket before code", box("call", 0, 20) + box("open", 23, 40) + box("(", 40, 42) + box("const", 42, 60),
+         "call open(const"},
+        {"below 2.5 % of the box's height the gap is no space, from there on it is",
+         box("audio/x-midi", 0, 50) + box(".", 50.24, 52) + box("next", 52.25, 70), "audio/x-midi. next"},
+        {"overlapping boxes", box("bold", 0, 20) + box("face", 19.5, 40), "boldface"},
+        {"the line's first box gives the size",
+         box("Big", 0, 20, 0, 40) + box("small", 20.8, 40, 30, 38) + box("x", 41, 45, 30, 38), "Bigsmall x"},
+        {"a line of single characters keeps its blanks (pdftotext's gives \"123\")",
+         box("1", 0, 5) + box("2", 7.5, 12.5) + box("3", 15, 20), "1 2 3"},
+        {"a line read from top to bottom", box("ab", 0, 10, 0, 10) + box("cd", 0, 10, 10, 20) + box("ef", 0, 10, 25, 35),
+         "abcd ef"},
+        {"a line turned upside down", box("ab", 50, 60) + box("cd", 40, 50) + box("ef", 20, 35), "abcd ef"},
+        {"a word without a box is set apart",
+         box("html", 0, 20) + "<word>,</word>" + box("x", 20, 25), "html , x"},
+        {"unreadable coordinates",
+         box("one", 0, 20) + "<word xMin=\"20,0\" yMin=\"0\" xMax=\"30\" yMax=\"10\">two</word>" +
+             "<word xMin=\"nan\" yMin=\"0\" xMax=\"40\" yMax=\"10\">three</word>",
+         "one two three"},
+        {"markup characters in touching words", box("a&amp;", 0, 20) + box("&lt;b&gt;", 20, 30), "a&amp;&lt;b&gt;"},
+    };
+    for (const Case& c : cases) {
+        CTestTempDir dir;
+        const std::string strXhtml =
+            "<doc><page><flow><block><line>" + c.strWords + "</line></block></flow></page></doc>";
+        unsigned int uiWritten = 0;
+        std::string strError;
+        ASSERT_TRUE(CPdfPageTool::convertBboxLayout(strXhtml, 1, dir.path().utf8_string(), uiWritten, strError))
+            << c.pszWhat << ": " << strError;
+        const std::string strPage = readTestFile(dir.file("page_1.xml"));
+        const size_t nStart = strPage.find("<line>");
+        const size_t nEnd = strPage.find("</line>");
+        ASSERT_NE(nEnd, std::string::npos) << c.pszWhat;
+        EXPECT_EQ(strPage.substr(nStart + 6, nEnd - nStart - 6), c.pszLine) << c.pszWhat;
+    }
+}
+
+TEST(PdfPageTool, ControlCharactersThatPdftotextCopiesAreBlanks)
+{
+    // XML allows none of them; pdftotext writes them as a PDF's text has them.
+    CTestTempDir dir;
+    const std::string strXhtml = "<doc><page><flow><block><line><word xMin=\"0\" yMin=\"0\" xMax=\"20\" "
+                                 "yMax=\"10\">crc\x01</word><word>\x02\x1f</word><word>table</word></line>"
+                                 "</block></flow></page>\x0b</doc>";
+    unsigned int uiWritten = 0;
+    std::string strError;
+    ASSERT_TRUE(CPdfPageTool::convertBboxLayout(strXhtml, 1, dir.path().utf8_string(), uiWritten, strError))
+        << strError;
+    EXPECT_NE(readTestFile(dir.file("page_1.xml")).find("<line>crc     table</line>"), std::string::npos);
+}
+
 TEST(PdfPageTool, RefusesHostileLayoutOutput)
 {
     struct Case {
@@ -297,6 +365,26 @@ TEST_F(CPdfImportTest, AWordHyphenatedAtThePagesEndKeepsItsHyphen)
     ASSERT_TRUE(import(fixturePdf("page_end_hyphen.pdf")));
     EXPECT_EQ(rendered(), "{page1}The last line of this page ends with a word broken by a hyphen: inter-\n\n{/page1}"
                           "{page2}national trade goes on at the top of the next page.\n\n{/page2}");
+}
+
+TEST_F(CPdfImportTest, PageHeadersAndFootersKeepTheHyphenOfTheBlockBefore)
+{
+    // groff's page header "-2-" and footers with the page number; words
+    // broken at a column's end (hyphenation on every line).
+    ASSERT_TRUE(import(fixturePdf("headers_two_columns.pdf")));
+    const std::vector<wxString> all = words();
+    auto followedBy = [&all](const wxString& strFirst, const wxString& strSecond) {
+        for (size_t n = 0; n + 1 < all.size(); ++n) {
+            if (all[n] == strFirst && all[n + 1] == strSecond)
+                return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(followedBy("un-", "1"));             // above the first page's footer
+    EXPECT_TRUE(followedBy("-2-", "derstanding"));  // the second page's header
+    EXPECT_TRUE(followedBy("secu-", "2"));           // above the second page's footer
+    for (const wxString& strWord : all)
+        EXPECT_FALSE(strWord.StartsWith("-2") && strWord != "-2-") << strWord;
 }
 
 TEST_F(CPdfImportTest, ALongDocumentIsConvertedInRangesAndReadInOrder)
@@ -429,6 +517,141 @@ TEST_F(CPdfImportTest, TheOutputFolderMustBeAPrivateFolderOfOurs)
     ::chmod(outputDir().fn_str(), 0755);
     EXPECT_TRUE(import(fixturePdf("one_page.pdf")));
     EXPECT_EQ(fileMode(outputDir()), 0700);
+}
+
+// ---- The words of each page, as pdftotext reads them ------------------------
+
+namespace {
+
+using CPageWords = std::vector<std::vector<wxString>>;
+
+// Split at white space, as pdftotext's text output separates words.
+std::vector<wxString> wordsOf(const wxString& strText)
+{
+    std::vector<wxString> words;
+    wxString strWord;
+    for (wxUniChar ch : strText) {
+        if (ch == ' ' || (ch >= 9 && ch <= 13)) {
+            if (!strWord.empty())
+                words.push_back(strWord);
+            strWord.clear();
+        } else {
+            strWord += ch;
+        }
+    }
+    if (!strWord.empty())
+        words.push_back(strWord);
+    return words;
+}
+
+// pdftotext in its default reading order; each page ends with a form feed.
+bool pdftotextPageWords(const wxString& strPdf, CPageWords& pages)
+{
+    CTestTempDir dir;
+    const wxString strText = dir.file("text.txt");
+    if (!CProcessRunner::run({"pdftotext", "-q", "-enc", "UTF-8", strPdf, strText}, 120 * 1000).succeeded())
+        return false;
+    const wxString strAll = wxString::FromUTF8(readTestFile(strText));
+    size_t nStart = 0;
+    for (size_t nEnd; (nEnd = strAll.find('\f', nStart)) != wxString::npos; nStart = nEnd + 1)
+        pages.push_back(wordsOf(strAll.substr(nStart, nEnd - nStart)));
+    return true;
+}
+
+bool endsWithHyphen(const wxString& str) { return str.length() > 1 && str.Last() == '-'; }
+
+// A word hyphenated at a line's end comes whole from one side and as its
+// two halves from the other: pdftotext joins a line that ends in a hyphen
+// with whatever follows in its flow, the reader only with the next line of
+// the same block, and never a dash that stands alone. Gives the first
+// words that differ, or nothing.
+wxString firstDifference(const std::vector<wxString>& ours, const std::vector<wxString>& theirs)
+{
+    auto joined = [](const wxString& strFirst, const wxString& strSecond) {
+        return strFirst.substr(0, strFirst.length() - 1) + strSecond;
+    };
+    size_t i = 0;
+    size_t j = 0;
+    while (i < ours.size() && j < theirs.size()) {
+        if (ours[i] == theirs[j]) {
+            ++i;
+            ++j;
+        } else if (endsWithHyphen(ours[i]) && i + 1 < ours.size() && joined(ours[i], ours[i + 1]) == theirs[j]) {
+            i += 2;
+            ++j;
+        } else if (endsWithHyphen(theirs[j]) && j + 1 < theirs.size() &&
+                   joined(theirs[j], theirs[j + 1]) == ours[i]) {
+            ++i;
+            j += 2;
+        } else if (ours[i] == "-" && i + 1 < ours.size() && ours[i + 1] == theirs[j]) {
+            // pdftotext drops a dash that ends a line even where it stands
+            // alone ("-" / "O1" of an option -O1); the reader keeps it.
+            ++i;
+        } else {
+            break;
+        }
+    }
+    if (i == ours.size() && j == theirs.size())
+        return wxEmptyString;
+    auto some = [](const std::vector<wxString>& words, size_t nFrom) {
+        wxString str;
+        for (size_t n = nFrom; n < words.size() && n < nFrom + 4; ++n)
+            str += "[" + words[n] + "]";
+        return str.empty() ? wxString("(end)") : str;
+    };
+    return "reader " + some(ours, i) + ", pdftotext " + some(theirs, j);
+}
+
+}  // namespace
+
+TEST_F(CPdfImportTest, TheWordsOfEveryPageAreThoseOfPdftotext)
+{
+    // groff and LibreOffice files whose words change face inside a word and
+    // before punctuation, a two-column file with page headers and footers,
+    // and a manual that a Debian package ships (shared-mime-info, installed
+    // by scripts/setup.sh): no page may differ.
+    const wxString pdfs[] = {
+        fixturePdf("mixed_faces.pdf"),
+        fixturePdf("mixed_faces_writer.pdf"),
+        fixturePdf("headers_two_columns.pdf"),
+        fixturePdf("one_page.pdf"),
+        fixturePdf("two_columns.pdf"),
+        fixturePdf("page_end_hyphen.pdf"),
+        "/usr/share/doc/shared-mime-info/shared-mime-info-spec.pdf",
+    };
+    for (const wxString& strPdf : pdfs) {
+        ASSERT_TRUE(testFileExists(strPdf)) << strPdf;
+        CPageWords expected;
+        ASSERT_TRUE(pdftotextPageWords(strPdf, expected)) << strPdf;
+
+        CTestTempDir tmpDir;
+        CDataManager dm(tmpDir.path());
+        ASSERT_TRUE(dm.initialize(QV_APP_DIR));
+        {
+            CXpdfFileParser parser(&dm, strPdf);
+            ASSERT_TRUE(parser.load()) << strPdf;
+        }
+        CPageWords pages;
+        for (wxCDataInfoListNode* pNode = dm.getDataHeadNode(); pNode; pNode = pNode->GetNext()) {
+            const CDataInfo* pItem = pNode->GetData();
+            if (pItem->isOfType(eDITPageInfoRef)) {
+                const wxCPageInfoListNode* pPage = static_cast<const CDITPageInfoRef*>(pItem)->getPageInfoListNode();
+                if (pPage && pPage->GetData()->isStartPage())
+                    pages.emplace_back();
+            } else if (pItem->isOfType(eDITWord) && !pages.empty()) {
+                pages.back().push_back(CDocBuilder::wordAt(pNode));
+            }
+        }
+
+        EXPECT_EQ(pages.size(), expected.size()) << strPdf;
+        wxString strDiffering;
+        for (size_t n = 0; n < pages.size() && n < expected.size(); ++n) {
+            const wxString strDifference = firstDifference(pages[n], expected[n]);
+            if (!strDifference.empty())
+                strDiffering += wxString::Format("\n  page %zu: ", n + 1) + strDifference;
+        }
+        EXPECT_EQ(strDiffering.utf8_string(), "") << strPdf << ": pages whose words differ from pdftotext's";
+    }
 }
 
 TEST(XpdfFileParser, FindsTheToolsFolderInTheBuildAndTheInstalledTree)

@@ -80,9 +80,6 @@ TEST_F(CXpdfPagesXMLParserTest, LineEndDecisions)
         {"a hyphenated word at the page's last line keeps its hyphen",
          "<flow><block><line>" + lineOf(50, "A") + " inter-</line></block></flow>",
          lineOf(50, "A") + " inter-\n\n"},
-        {"a dash standing alone stays a word", "<flow><block><line>" + lineOf(50, "A") + " -</line><line>" +
-                                                   lineOf(50, "B") + "</line></block></flow>",
-         lineOf(50, "A") + " - " + lineOf(50, "B") + "\n\n"},
         {"inline elements are read, unknown ones left out",
          "<flow><block><line><font face=\"Times\">Hello</font> <b>bold</b> <i>it</i><u>u</u><a>link</a>"
          "<note>hidden words</note></line></block></flow>",
@@ -104,6 +101,47 @@ TEST_F(CXpdfPagesXMLParserTest, LineEndDecisions)
         CXpdfPagesXMLParser parser(&dm, writeFile("page_1.xml", page(c.strBody)));
         EXPECT_TRUE(parser.load()) << c.pszWhat;
         EXPECT_EQ(CDocBuilder::render(dm), "{page1}" + c.strExpected + "{/page1}") << c.pszWhat;
+    }
+}
+
+TEST_F(CXpdfPagesXMLParserTest, AHyphenatedWordGoesOnOnlyInTheNextLineOfItsBlock)
+{
+    struct Case {
+        const char* pszWhat;
+        std::string strBody;
+        std::string strExpected;
+    };
+    const std::string strA = lineOf(50, "A");
+    const std::string strB = lineOf(50, "B");
+    const Case cases[] = {
+        {"a page header that ends in a dash, then the body",
+         "<flow><block><line>-2-</line></block></flow><flow><block><line>although " + strA + "</line><line>" + strB +
+             "</line></block></flow>",
+         "-2-\n\nalthough " + strA + " " + strB + "\n\n"},
+        {"a word broken at a block's end, above a page-number footer",
+         "<flow><block><line>" + strA + "</line><line>" + strB + " secu-</line></block><block><line>174</line>"
+             "</block></flow>",
+         strA + " " + strB + " secu-\n\n174\n\n"},
+        {"a word broken inside a block is joined",
+         "<flow><block><line>" + strA + " exam-</line><line>ple " + strB + "</line></block></flow>",
+         strA + " example " + strB + "\n\n"},
+        {"a dash standing alone at a line's end stays a word",
+         "<flow><block><line>" + strA + " -</line><line>" + strB + "</line></block></flow>",
+         strA + " - " + strB + "\n\n"},
+        {"the block's next line has no text",
+         "<flow><block><line>" + strA + " exam-</line><line></line></block><block><line>ple</line></block></flow>",
+         strA + " exam- \nple\n\n"},
+        {"a hyphen inside a line's text is not a line end",
+         "<flow><block><line><b>" + strA + " exam-</b>" + "<i>ple</i></line><line>" + strB + "</line></block></flow>",
+         strA + " exam- ple " + strB + "\n\n"},
+    };
+    for (const Case& c : cases) {
+        CTestTempDir tmpDir;
+        CDataManager dm(tmpDir.path());
+        ASSERT_TRUE(dm.initialize("/opt/quorvel"));
+        CXpdfPagesXMLParser parser(&dm, writeFile("page_1.xml", page(c.strBody)));
+        EXPECT_TRUE(parser.load()) << c.pszWhat;
+        EXPECT_EQ(CDocBuilder::render(dm).utf8_string(), "{page1}" + c.strExpected + "{/page1}") << c.pszWhat;
     }
 }
 

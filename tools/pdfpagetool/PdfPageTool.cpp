@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -82,6 +84,116 @@ void appendEscaped(std::string& strOut, const std::string& strText)
     }
 }
 
+// One word box of poppler's layout: its text and where it lies (y grows
+// downwards). A word without a readable box is always set apart by a blank.
+struct CWordBox {
+    std::string m_strText;
+    double m_dXMin = 0, m_dYMin = 0, m_dXMax = 0, m_dYMax = 0;
+    bool m_bPlaced = false;
+};
+
+// Locale-independent, finite numbers only (the tool runs in the user's
+// locale, whose decimal point may be a comma).
+bool parseCoordinate(const char* pszValue, double& dValue)
+{
+    const char* pszEnd = pszValue + std::strlen(pszValue);
+    const std::from_chars_result result = std::from_chars(pszValue, pszEnd, dValue);
+    return result.ec == std::errc() && result.ptr == pszEnd && std::isfinite(dValue);
+}
+
+void readWordBox(const XML_Char** ppAttributes, CWordBox& word)
+{
+    int nFound = 0;
+    for (const XML_Char** pp = ppAttributes; pp && pp[0] && pp[1]; pp += 2) {
+        const std::string strName(pp[0]);
+        double* pValue = strName == "xMin"   ? &word.m_dXMin
+                         : strName == "yMin" ? &word.m_dYMin
+                         : strName == "xMax" ? &word.m_dXMax
+                         : strName == "yMax" ? &word.m_dYMax
+                                             : nullptr;
+        if (!pValue)
+            continue;
+        if (!parseCoordinate(pp[1], *pValue))
+            return;
+        ++nFound;
+    }
+    word.m_bPlaced = nFound == 4;
+}
+
+// Which way a line reads, from its first to its last placed word: poppler
+// also lays out lines turned by a quarter or a half.
+enum eLineDirection { eLeftToRight, eTopToBottom, eRightToLeft, eBottomToTop };
+
+eLineDirection lineDirection(const std::vector<CWordBox>& words)
+{
+    const CWordBox* pFirst = nullptr;
+    const CWordBox* pLast = nullptr;
+    for (const CWordBox& word : words) {
+        if (!word.m_bPlaced)
+            continue;
+        if (!pFirst)
+            pFirst = &word;
+        pLast = &word;
+    }
+    if (!pFirst || pFirst == pLast)
+        return eLeftToRight;
+    const double dX = (pLast->m_dXMin + pLast->m_dXMax) - (pFirst->m_dXMin + pFirst->m_dXMax);
+    const double dY = (pLast->m_dYMin + pLast->m_dYMax) - (pFirst->m_dYMin + pFirst->m_dYMax);
+    if (std::fabs(dX) >= std::fabs(dY))
+        return dX >= 0 ? eLeftToRight : eRightToLeft;
+    return dY >= 0 ? eTopToBottom : eBottomToTop;
+}
+
+// The space between two neighbouring boxes along the line (negative where
+// they overlap).
+double gapBetween(const CWordBox& before, const CWordBox& after, eLineDirection eDirection)
+{
+    switch (eDirection) {
+        case eLeftToRight: return after.m_dXMin - before.m_dXMax;
+        case eRightToLeft: return before.m_dXMin - after.m_dXMax;
+        case eTopToBottom: return after.m_dYMin - before.m_dYMax;
+        case eBottomToTop: return before.m_dYMin - after.m_dYMax;
+    }
+    return 0;
+}
+
+// The box's size across the line: the font's ascent to its descent.
+double sizeAcross(const CWordBox& word, eLineDirection eDirection)
+{
+    return eDirection == eLeftToRight || eDirection == eRightToLeft ? word.m_dYMax - word.m_dYMin
+                                                                    : word.m_dXMax - word.m_dXMin;
+}
+
+// poppler's layout starts a new word box wherever the face or the size
+// changes, also inside a word ("html.xml" in a code face, then "," in the
+// body face): such boxes touch. Its text output writes a blank only where
+// the gap is at least 3 % of the line's font size, and so do we. The box
+// is about 0.9 to 1.3 times the font size; on real manuals touching boxes
+// lie within 0.1 % of the box's height of each other and spaced words at
+// least 4 % apart, so 2.5 % of the line's first box parts them.
+// pdftotext also joins a line made of single characters only wherever a
+// gap is below 1.3 times the line's narrowest one (for ideographic text),
+// so that a row "1 2 3" reads "123": not followed here.
+constexpr double kJoinedGapShare = 0.025;
+
+void appendLineText(std::string& strOut, const std::vector<CWordBox>& words)
+{
+    if (words.empty())
+        return;
+    const eLineDirection eDirection = lineDirection(words);
+    const CWordBox& first = words.front();
+    const double dJoinedBelow = first.m_bPlaced ? kJoinedGapShare * sizeAcross(first, eDirection) : 0;
+    for (size_t n = 0; n < words.size(); ++n) {
+        if (n > 0) {
+            const bool bTouching = first.m_bPlaced && words[n - 1].m_bPlaced && words[n].m_bPlaced &&
+                                   gapBetween(words[n - 1], words[n], eDirection) < dJoinedBelow;
+            if (!bTouching)
+                strOut += ' ';
+        }
+        appendEscaped(strOut, words[n].m_strText);
+    }
+}
+
 bool writePrivateFile(const std::string& strPath, const std::string& strBytes)
 {
     const int nFd = ::open(strPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
@@ -99,6 +211,16 @@ bool writePrivateFile(const std::string& strPath, const std::string& strBytes)
         nDone += static_cast<size_t>(n);
     }
     return ::close(nFd) == 0;
+}
+
+// pdftotext copies control characters of a PDF's text into its XHTML as
+// they are (a table of checksums may hold a U+0001), which XML does not
+// allow: they are read as blanks, as control characters inside words are.
+// Such bytes never occur inside a UTF-8 sequence.
+bool isControlOutsideXml(char ch)
+{
+    const unsigned char by = static_cast<unsigned char>(ch);
+    return by < 0x20 && by != '\t' && by != '\n' && by != '\r';
 }
 
 // Turns poppler's XHTML into page files as it streams by.
@@ -132,6 +254,11 @@ public:
             m_strError = "out of memory";
             return false;
         }
+        if (std::any_of(pData, pData + nLength, isControlOutsideXml)) {
+            m_strClean.assign(pData, nLength);
+            std::replace_if(m_strClean.begin(), m_strClean.end(), isControlOutsideXml, ' ');
+            pData = m_strClean.data();
+        }
         if (XML_Parse(m_parser, pData, static_cast<int>(nLength), bFinal ? 1 : 0) == XML_STATUS_OK)
             return true;
         if (m_strError.empty()) {
@@ -153,7 +280,7 @@ private:
         XML_StopParser(m_parser, XML_FALSE);
     }
 
-    void start(const char* pszName)
+    void start(const char* pszName, const XML_Char** ppAttributes)
     {
         if (++m_nDepth > CPdfPageTool::kMaxDepth) {
             fail("the layout output is nested too deeply");
@@ -169,10 +296,11 @@ private:
             m_strPage += "<" + strName + ">";
         } else if (strName == "line") {
             m_bInLine = true;
-            m_strLine.clear();
+            m_lineWords.clear();
         } else if (strName == "word" && m_bInLine) {
             m_bInWord = true;
-            m_strWord.clear();
+            m_word = CWordBox();
+            readWordBox(ppAttributes, m_word);
         }
     }
 
@@ -184,14 +312,13 @@ private:
             return;
         if (strName == "word" && m_bInWord) {
             m_bInWord = false;
-            if (m_strWord.empty())
-                return;
-            if (!m_strLine.empty())
-                m_strLine += ' ';
-            appendEscaped(m_strLine, m_strWord);
+            if (!m_word.m_strText.empty())
+                m_lineWords.push_back(std::move(m_word));
         } else if (strName == "line" && m_bInLine) {
             m_bInLine = false;
-            m_strPage += "<line>" + m_strLine + "</line>";
+            m_strPage += "<line>";
+            appendLineText(m_strPage, m_lineWords);
+            m_strPage += "</line>";
         } else if (strName == "flow" || strName == "block") {
             m_strPage += "</" + strName + ">";
         } else if (strName == "page") {
@@ -221,9 +348,9 @@ private:
         ++m_uiNextPage;
     }
 
-    static void XMLCALL onStart(void* pUser, const XML_Char* pszName, const XML_Char**)
+    static void XMLCALL onStart(void* pUser, const XML_Char* pszName, const XML_Char** ppAttributes)
     {
-        static_cast<CBboxConverter*>(pUser)->start(pszName);
+        static_cast<CBboxConverter*>(pUser)->start(pszName, ppAttributes);
     }
     static void XMLCALL onEnd(void* pUser, const XML_Char* pszName)
     {
@@ -233,7 +360,7 @@ private:
     {
         auto* pSelf = static_cast<CBboxConverter*>(pUser);
         if (pSelf->m_bInWord)
-            pSelf->m_strWord.append(pText, static_cast<size_t>(nLength));
+            pSelf->m_word.m_strText.append(pText, static_cast<size_t>(nLength));
     }
     static int XMLCALL onExternalEntity(XML_Parser, const XML_Char*, const XML_Char*, const XML_Char*,
                                         const XML_Char*)
@@ -255,9 +382,10 @@ private:
     bool m_bInPage = false;
     bool m_bInLine = false;
     bool m_bInWord = false;
+    std::string m_strClean;
     std::string m_strPage;
-    std::string m_strLine;
-    std::string m_strWord;
+    std::vector<CWordBox> m_lineWords;
+    CWordBox m_word;
 };
 
 // A page number of the command line: decimal digits only, at least 1.

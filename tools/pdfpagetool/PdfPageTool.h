@@ -13,7 +13,10 @@
 //       one page file "page_N.xml" (0600) per page into the folder:
 //         <pages><version>01.00</version><page number="N"><flow><block>
 //         <line>word word word</line>...</block></flow></page></pages>
-//       one text node per line, the line's words joined by one blank.
+//       one text node per line. poppler gives a word box wherever the face
+//       or size changes, so a word may come as boxes that touch: those are
+//       joined without a blank, as pdftotext's text output joins them;
+//       words further apart are joined by one blank.
 //       The intermediate file is removed. A long range is converted as a
 //       few ranges side by side, one pdftotext each.
 //
