@@ -195,9 +195,9 @@ TEST_F(CDOCFileParserTest, TextBeyondLatin1SavedByLibreOfficeKeepsItsWords)
 
 TEST_F(CDOCFileParserTest, PiecesAreReadInTheirOrderEachByItsOwnEncodingUpToTheMainTextsEnd)
 {
-    // In the stream: an 8-bit piece, then two UTF-16 ones; in the text the
-    // first UTF-16 piece comes first. A surrogate pair is split between
-    // the last two pieces, and the main text ends before "FOOTNOTE".
+    // In the stream: 8-bit text, then two UTF-16 texts; in the document
+    // the first UTF-16 text comes first, and the second is two pieces cut
+    // inside a surrogate pair. The main text ends before "FOOTNOTE".
     const std::string strEightBit = "CIAZIONE \x93x\x94 Uro";
     const std::string strFirst = utf16("L\u2019ASSO");
     const std::string strLast = utf16("\u0161evi\u0107\rclef \U0001D11Ex\rFOOTNOTE");
