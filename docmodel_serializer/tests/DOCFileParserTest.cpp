@@ -14,6 +14,7 @@
 
 #include "ErrorLogRecorder.h"
 #include "ImportTestSupport.h"
+#include "LinearGrowth.h"
 #include "MessageRecorder.h"
 #include "docmodel_serializer/DOCFileParser.h"
 
@@ -274,6 +275,39 @@ TEST_F(CDOCFileParserTest, APieceTableThatCannotBeTrustedLeavesTheByteRangeReadi
     ASSERT_TRUE(import(compoundFile(CStreams{{"WordDocument", pieceStream(strText, 12, strGood.size())},
                                              {"1Table", strGood}})));
     EXPECT_EQ(renderedText(), "piece words\n");
+}
+
+TEST_F(CDOCFileParserTest, ManyPiecesOfOneLongParagraphTakeLinearTime)
+{
+    // Pieces of three characters, 8-bit and UTF-16 in turn, all one
+    // paragraph: no piece or chunk makes the text read so far be searched
+    // or copied again.
+    const auto pieceFile = [&](size_t nPieces) {
+        std::string strBytes;
+        std::vector<unsigned long> cps = {0};
+        std::vector<unsigned long> fcs;
+        for (size_t n = 0; n < nPieces; ++n) {
+            const unsigned long ulAt = kPieceTextStart + strBytes.size();
+            fcs.push_back(n % 2 ? ulAt : kCompressed | (ulAt * 2));
+            strBytes += n % 2 ? utf16("ab ") : std::string("ab ");
+            cps.push_back(cps.back() + 3);
+        }
+        const std::string strClx = clx(cps, fcs);
+        return compoundFile(
+            CStreams{{"WordDocument", pieceStream(strBytes, cps.back(), strClx.size())}, {"1Table", strClx}});
+    };
+    EXPECT_TRUE(growsLinearly(20000, [&](size_t nPieces) {
+        const wxString strPath = pieceFile(nPieces);
+        CTestTempDir tmpDir;
+        CDataManager dm(tmpDir.path());
+        EXPECT_TRUE(dm.initialize("/opt/quorvel"));
+        return cpuSecondsOf([&] {
+            CDOCFileParser parser(&dm, strPath);
+            EXPECT_TRUE(parser.load());
+        });
+    }));
+    ASSERT_TRUE(import(pieceFile(1000)));
+    EXPECT_EQ(words(), std::vector<wxString>(1000, "ab"));
 }
 
 TEST(DOCFileParser, EightBitPiecesUseWordsOwnMapping)
