@@ -92,7 +92,9 @@ wchar_t fromCompressed(unsigned char byte)
 // table is not whole, and the import reads the text range instead.
 bool pieceText(const std::string& stream, const char* pszTable, const std::string& table, wxString& strText)
 {
-    if (!pszTable || stream.size() < CDOCFileParser::kPieceTableFibSize || readUint16(stream, 32) != 14 ||
+    // An nFib that reads no text reads no table either.
+    if (!pszTable || stream.size() < CDOCFileParser::kPieceTableFibSize ||
+        readUint16(stream, 2) <= CDOCFileParser::kMaxNFibWithoutText || readUint16(stream, 32) != 14 ||
         readUint16(stream, 62) != 22 || readUint16(stream, 152) < 34)
         return false;
     const unsigned char flags = static_cast<unsigned char>(stream[11]);
