@@ -1,6 +1,7 @@
 #include "docmodel_serializer/DOCFileParser.h"
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,77 @@ unsigned long long readUint32(const unsigned char* p)
     return p[0] * CDOCFileParser::kPower_256_to_0 + p[1] * CDOCFileParser::kPower_256_to_1 +
            p[2] * CDOCFileParser::kPower_256_to_2 + p[3] * CDOCFileParser::kPower_256_to_3;
 }
+
+unsigned int readUint16(const unsigned char* p) { return p[0] + p[1] * 256u; }
+
+// Paragraph marks become LF; every other control character goes, as in
+// the reading of the byte range.
+void appendCleaned(const wxString& strDecoded, wxString& strOut)
+{
+    for (wxUniChar ch : strDecoded) {
+        const wxUint32 uiCode = ch.GetValue();
+        if (uiCode == static_cast<wxUint32>(CVelmoChars::kCarriageReturnChar) ||
+            uiCode == static_cast<wxUint32>(CVelmoChars::kNewlineChar))
+            strOut += CVelmoChars::kNewlineChar;
+        else if (uiCode >= 32)
+            strOut += ch;
+    }
+}
+
+// The text of the pieces as it is read: decoded, cleaned, and handed on a
+// whole paragraph at a time. UTF-16 units wait while they end with the
+// first half of a surrogate pair, so a pair that a chunk's or a piece's
+// edge cuts stays one character; a half without its partner becomes
+// U+FFFD.
+class CPieceTextReader {
+public:
+    explicit CPieceTextReader(CDOCFileParser& parser) : m_parser(parser) {}
+
+    bool addCompressed(const unsigned char* pBytes, size_t nCount)
+    {
+        for (size_t n = 0; n < nCount; ++n)
+            m_units.push_back(static_cast<char16_t>(CDOCFileParser::compressedCharToUnicode(pBytes[n])));
+        return decodeUnits(false);
+    }
+    bool addUtf16(const unsigned char* pBytes, size_t nCount)
+    {
+        for (size_t n = 0; n + 1 < nCount; n += 2)
+            m_units.push_back(static_cast<char16_t>(pBytes[n] | (pBytes[n + 1] << 8)));
+        return decodeUnits(false);
+    }
+    bool finish() { return decodeUnits(true) && (m_strPending.empty() || splitParagraphs(m_strPending.length())); }
+
+private:
+    bool decodeUnits(bool bAll)
+    {
+        size_t nUnits = m_units.size();
+        if (!bAll && nUnits > 0 && m_units[nUnits - 1] >= 0xD800 && m_units[nUnits - 1] <= 0xDBFF)
+            --nUnits;
+        if (nUnits == 0)
+            return true;
+        const size_t nOld = m_strPending.length();
+        appendCleaned(CTextDecoding::decodeUtf16(m_units.data(), nUnits), m_strPending);
+        m_units.erase(0, nUnits);
+        // Only the new text is searched for the last paragraph mark, so a
+        // long paragraph costs linear time.
+        size_t nEnd = m_strPending.length();
+        while (nEnd > nOld && m_strPending[nEnd - 1] != CVelmoChars::kNewlineChar)
+            --nEnd;
+        return nEnd == nOld || splitParagraphs(nEnd);
+    }
+    bool splitParagraphs(size_t nEnd)
+    {
+        CCharacterParser parser(m_parser.getDataManager(), m_strPending.Left(nEnd));
+        if (!parser.load())
+            return false;
+        m_strPending.erase(0, nEnd);
+        return true;
+    }
+
+    CDOCFileParser& m_parser;
+    std::u16string m_units;
+    wxString m_strPending;
+};
 
 }  // namespace
 
@@ -66,6 +138,9 @@ bool CDOCFileParser::doLoad()
         return true;
     if (header[kFlagsOffset] & kComplexFlag)
         return parseComplexFile(header, *pStream);
+    std::vector<CWordPiece> pieces;
+    if (readPieceTable(storage, *pStream, pieces))
+        return parsePieces(pieces, *pStream);
     return parseNonComplexFile(header, *pStream);
 }
 
@@ -150,4 +225,118 @@ bool CDOCFileParser::removeUnsupportedChars(const unsigned char* pInput, size_t 
     pOutput[nOut] = '\0';
     nOutput = nOut;
     return true;
+}
+
+wchar_t CDOCFileParser::compressedCharToUnicode(unsigned char byte)
+{
+    // Word's table is Windows-1252's but for these three, which it keeps
+    // as their own values (it writes the euro sign, Ž and ž in UTF-16).
+    if (byte == 0x80 || byte == 0x8E || byte == 0x9E)
+        return byte;
+    return CTextDecoding::windows1252ToUnicode(byte);
+}
+
+bool CDOCFileParser::findPieceTable(const unsigned char* pFib, CWordPieceTableLocation& location)
+{
+    if (readUint16(pFib + kCswOffset) != kCsw || readUint16(pFib + kCslwOffset) != kCslw ||
+        readUint16(pFib + kCbRgFcLcbOffset) < kMinCbRgFcLcb || (pFib[kFlags2Offset] & kEncryptedFlag))
+        return false;
+    location.m_pszTableStream = (pFib[kFlags2Offset] & kWhichTableFlag) ? kTable1StreamName : kTable0StreamName;
+    location.m_uiFcClx = static_cast<uint32_t>(readUint32(pFib + kFcClxOffset));
+    location.m_uiLcbClx = static_cast<uint32_t>(readUint32(pFib + kLcbClxOffset));
+    location.m_uiCcpText = static_cast<uint32_t>(readUint32(pFib + kCcpTextOffset));
+    // ccpText is signed: a negative one is damage, not a long text.
+    return location.m_uiLcbClx > 0 && location.m_uiCcpText > 0 && location.m_uiCcpText <= 0x7FFFFFFFu;
+}
+
+bool CDOCFileParser::readPieceTable(COLEStorage& storage, COLEStream& wordStream, std::vector<CWordPiece>& pieces)
+{
+    unsigned char fib[kPieceTableFibSize] = {};
+    CWordPieceTableLocation location;
+    if (!wordStream.seek(0) || wordStream.read(fib, kPieceTableFibSize) != kPieceTableFibSize ||
+        !findPieceTable(fib, location))
+        return false;
+    std::unique_ptr<COLEStream> pTable = storage.openStream(location.m_pszTableStream);
+    if (!pTable || uint64_t(location.m_uiFcClx) + location.m_uiLcbClx > pTable->size() ||
+        !pTable->seek(location.m_uiFcClx))
+        return false;
+    std::vector<unsigned char> clx(location.m_uiLcbClx);
+    if (pTable->read(clx.data(), clx.size()) != clx.size())
+        return false;
+    return parseClx(clx.data(), clx.size(), location.m_uiCcpText, wordStream.size(), pieces);
+}
+
+bool CDOCFileParser::parseClx(const unsigned char* pClx, size_t nClx, uint32_t uiCcpText, uint64_t uiStreamSize,
+                              std::vector<CWordPiece>& pieces)
+{
+    pieces.clear();
+    size_t nPos = 0;
+    while (nPos < nClx && pClx[nPos] == kClxPrc) {
+        if (nClx - nPos < 3)
+            return false;
+        const int16_t iCount = static_cast<int16_t>(readUint16(pClx + nPos + 1));
+        if (iCount < 0 || static_cast<size_t>(iCount) > nClx - nPos - 3)
+            return false;
+        nPos += 3 + static_cast<size_t>(iCount);
+    }
+    if (nClx - nPos < 5 || pClx[nPos] != kClxPcdt)
+        return false;
+    // The piece table: n + 1 character positions, then n descriptors.
+    const uint64_t uiLcb = readUint32(pClx + nPos + 1);
+    const size_t nEntry = 4 + kPcdSize;
+    if (uiLcb > nClx - nPos - 5 || uiLcb < 4 + nEntry || (uiLcb - 4) % nEntry != 0)
+        return false;
+    const unsigned char* pCps = pClx + nPos + 5;
+    const size_t nPieces = static_cast<size_t>((uiLcb - 4) / nEntry);
+    const unsigned char* pPcds = pCps + 4 * (nPieces + 1);
+    if (readUint32(pCps) != 0)
+        return false;
+    uint64_t uiCovered = 0;
+    uint64_t uiBytes = 0;
+    for (size_t n = 0; n < nPieces && uiCovered < uiCcpText; ++n) {
+        const uint64_t uiStart = readUint32(pCps + 4 * n);
+        const uint64_t uiEnd = readUint32(pCps + 4 * (n + 1));
+        if (uiEnd <= uiStart)
+            return false;
+        // The second bit from the top says 8-bit; the top one means nothing.
+        const uint32_t uiFc = static_cast<uint32_t>(readUint32(pPcds + kPcdSize * n + 2));
+        CWordPiece piece;
+        piece.m_bCompressed = (uiFc & kFcCompressedFlag) != 0;
+        piece.m_uiOffset = piece.m_bCompressed ? (uiFc & kFcMask) / 2 : (uiFc & kFcMask);
+        uiCovered = std::min<uint64_t>(uiEnd, uiCcpText);
+        piece.m_uiCount = static_cast<uint32_t>(uiCovered - uiStart);
+        // Pieces that name more text than the stream holds would make the
+        // work grow beyond the file's size.
+        uiBytes += piece.byteCount();
+        if (piece.m_uiOffset + piece.byteCount() > uiStreamSize || uiBytes > uiStreamSize)
+            return false;
+        pieces.push_back(piece);
+    }
+    return uiCovered == uiCcpText;
+}
+
+bool CDOCFileParser::parsePieces(const std::vector<CWordPiece>& pieces, COLEStream& stream)
+{
+    CPieceTextReader reader(*this);
+    std::vector<unsigned char> input(kChunkSize);
+    for (const CWordPiece& piece : pieces) {
+        if (!stream.seek(piece.m_uiOffset))
+            break;
+        uint64_t uiRead = 0;
+        bool bEnded = false;
+        while (uiRead < piece.byteCount()) {
+            const size_t nWant = static_cast<size_t>(std::min<uint64_t>(piece.byteCount() - uiRead, kChunkSize));
+            const size_t nGot = stream.read(input.data(), nWant);
+            if (nGot == 0) {
+                bEnded = true;
+                break;
+            }
+            if (!(piece.m_bCompressed ? reader.addCompressed(input.data(), nGot) : reader.addUtf16(input.data(), nGot)))
+                return false;
+            uiRead += nGot;
+        }
+        if (bEnded)
+            break;
+    }
+    return reader.finish();
 }

@@ -1,28 +1,62 @@
 // Reads the text of a Word 97 document (extension "doc", an OLE compound
-// file) straight from its "WordDocument" stream: the file information
-// block (FIB) at the stream's start gives the text's range [fcMin, fcMac);
-// the bytes in it are read in chunks of at most 4096, control bytes other
-// than paragraph marks dropped (CR and LF become LF), and each whole
-// paragraph decoded (UTF-8 where valid, otherwise Windows-1252) and split
-// into words: a word or a character that a chunk's end cuts is never cut
-// in the document. A file
-// saved in the "complex" (fast-saved) form is refused with an explanation.
-// The document is cut into virtual pages afterwards.
+// file) from its "WordDocument" stream. A file saved in the "complex"
+// (fast-saved) form is refused with an explanation. The document is cut
+// into virtual pages afterwards.
 //
-// A damaged file never makes the import read outside the stream: a range
-// that ends past the stream stops at its end, one that ends before it
-// starts reads nothing, and a read that yields no bytes ends the loop with
-// the text read so far kept.
+// The text is read through the piece table where the file has one that
+// can be trusted: the FIB (file information block) at the stream's start
+// names the table stream ("0Table" or "1Table") and the CLX in it, whose
+// pieces each hold a run of the text, 8-bit (Word's Windows-1252 mapping)
+// or UTF-16LE; the pieces are read in order up to the main text's length
+// (ccpText), so footnotes, headers and the like are not read. Word and
+// LibreOffice keep text beyond Latin-1 in UTF-16 pieces.
+//
+// Without such a table (none, damaged, an older FIB) the bytes of the
+// range [fcMin, fcMac) that the FIB gives are read as they are: each whole
+// paragraph decoded as UTF-8 where valid, otherwise Windows-1252.
+//
+// Either way the text is read in chunks of at most 4096 bytes, control
+// characters other than paragraph marks dropped (CR and LF become LF),
+// and only whole paragraphs are split into words: a word or a character
+// that a chunk's or a piece's end cuts is never cut in the document.
+//
+// A damaged file never makes the import read outside the stream: a piece
+// table whose pieces lie past the stream, overlap, or name more text than
+// the stream holds is not used; a range that ends past the stream stops
+// at its end, one that ends before it starts reads nothing, and a read
+// that yields no bytes ends the loop with the text read so far kept.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <vector>
+
 #include <wx/string.h>
 
 #include "docmodel_serializer/DataManagerSerializerBase.h"
 #include "serializer/ParserBase.h"
 
 class CDataManager;
+class COLEStorage;
 class COLEStream;
+
+// One piece of the main text: nCount characters at byte offset uiOffset
+// of the WordDocument stream, 8-bit or UTF-16LE.
+struct CWordPiece {
+    uint64_t m_uiOffset = 0;
+    uint32_t m_uiCount = 0;
+    bool m_bCompressed = false;
+
+    uint64_t byteCount() const { return m_bCompressed ? m_uiCount : 2ULL * m_uiCount; }
+};
+
+// Where a Word 97 (or later) FIB puts the piece table.
+struct CWordPieceTableLocation {
+    const char* m_pszTableStream = nullptr;
+    uint32_t m_uiFcClx = 0;
+    uint32_t m_uiLcbClx = 0;
+    uint32_t m_uiCcpText = 0;
+};
 
 class CDOCFileParser : public CFileParser, public CDataManagerSerializerBase {
 public:
@@ -42,6 +76,31 @@ public:
     static constexpr size_t kFcMacOffset = 28;
     // nFib values up to this hold no text that is read.
     static constexpr unsigned int kMaxNFibWithoutText = 100;
+    // FIB fields of Word 97 and later that lead to the piece table: the
+    // counts of the FIB's 16-bit and 32-bit field arrays are fixed there,
+    // so the fields lie at fixed offsets.
+    static constexpr size_t kFlags2Offset = 11;
+    static constexpr unsigned char kEncryptedFlag = 0x01;
+    static constexpr unsigned char kWhichTableFlag = 0x02;
+    static constexpr size_t kCswOffset = 32;
+    static constexpr unsigned int kCsw = 14;
+    static constexpr size_t kCslwOffset = 62;
+    static constexpr unsigned int kCslw = 22;
+    static constexpr size_t kCcpTextOffset = 76;
+    static constexpr size_t kCbRgFcLcbOffset = 152;
+    // fcClx and lcbClx are pair 33 of the offset-and-length array.
+    static constexpr unsigned int kMinCbRgFcLcb = 34;
+    static constexpr size_t kFcClxOffset = 418;
+    static constexpr size_t kLcbClxOffset = 422;
+    static constexpr size_t kPieceTableFibSize = 426;
+    static constexpr const char* kTable0StreamName = "0Table";
+    static constexpr const char* kTable1StreamName = "1Table";
+    // CLX entries: property modifiers (skipped), then the piece table.
+    static constexpr unsigned char kClxPrc = 0x01;
+    static constexpr unsigned char kClxPcdt = 0x02;
+    static constexpr size_t kPcdSize = 8;
+    static constexpr uint32_t kFcCompressedFlag = 0x40000000;
+    static constexpr uint32_t kFcMask = 0x3FFFFFFF;
 
     static constexpr const char* kStorageErrorMessage =
         "ERROR: Failed to open storage object to file. \n\nPerhaps another application has opened the file \nand "
@@ -62,8 +121,28 @@ public:
     // The "Invalid Format" box; false.
     bool parseComplexFile(const unsigned char* pHeader, COLEStream& stream);
     bool parseNonComplexFile(const unsigned char* pHeader, COLEStream& stream);
+    // Reads the main text through the pieces, in order; a read that
+    // yields no bytes ends it with the text read so far kept.
+    bool parsePieces(const std::vector<CWordPiece>& pieces, COLEStream& stream);
     // Decodes and splits whole paragraphs of cleaned bytes.
     bool parseText(const char* pText, size_t nLength);
+
+    // The pieces of the main text, through the FIB at the start of the
+    // WordDocument stream and the table stream it names; false where the
+    // file has no piece table that can be trusted.
+    static bool readPieceTable(COLEStorage& storage, COLEStream& wordStream, std::vector<CWordPiece>& pieces);
+    // The piece table's place, from the first kPieceTableFibSize bytes of
+    // the stream; false for an older FIB, an encrypted file (its table
+    // stream is encrypted too) or an empty main text.
+    static bool findPieceTable(const unsigned char* pFib, CWordPieceTableLocation& location);
+    // The pieces of the CLX that cover the main text's uiCcpText
+    // characters, the last one cut at its end. False for a CLX that does
+    // not parse, pieces out of order or overlapping, too few to cover the
+    // text, lying past the stream, or naming more bytes than it holds.
+    static bool parseClx(const unsigned char* pClx, size_t nClx, uint32_t uiCcpText, uint64_t uiStreamSize,
+                         std::vector<CWordPiece>& pieces);
+    // Word's mapping of an 8-bit piece's byte.
+    static wchar_t compressedCharToUnicode(unsigned char byte);
 
     // Copies the bytes, CR and LF as LF, other bytes below 32 dropped;
     // ends the output with a NUL (pOutput holds nInput + 1 bytes).

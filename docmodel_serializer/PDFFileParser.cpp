@@ -20,6 +20,12 @@ bool isExecutable(const wxString& strPath)
     return wxFileName::FileExists(strPath) && ::access(strPath.fn_str(), X_OK) == 0;
 }
 
+bool isRealDir(const wxString& strDir)
+{
+    struct stat st;
+    return ::lstat(strDir.fn_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
 // The output folder is ours alone: a real folder (never a link), 0700.
 bool makePrivateDir(const wxString& strDir)
 {
@@ -59,6 +65,7 @@ void CXpdfFileParser::zeroInit()
 {
     m_toolsDir.Clear();
     m_outputDir.Clear();
+    m_bOutputDirChecked = false;
     m_info.zeroInit();
 }
 
@@ -100,10 +107,13 @@ bool CXpdfFileParser::doPreLoad()
     m_toolsDir = findToolsDir(m_pDataManager->getAppPath());
     const wxString strTmpDir = m_pDataManager->getTmpDirPath();
     m_outputDir = wxFileName::DirName(strTmpDir + kXpdfOutputDirName);
-    if (strTmpDir.empty() || !makePrivateDir(m_outputDir.GetPath())) {
+    // A relative folder would be one of whatever the current folder is.
+    m_bOutputDirChecked = false;
+    if (strTmpDir.empty() || !m_outputDir.IsAbsolute() || !makePrivateDir(m_outputDir.GetPath())) {
         showError(wxString("ERROR: Failed to create temporary output ") + "directory: " + m_outputDir.GetPath());
         return false;
     }
+    m_bOutputDirChecked = true;
     return emptyOutputRootDir();
 }
 
@@ -173,7 +183,10 @@ bool CXpdfFileParser::parsePageFiles()
 
 bool CXpdfFileParser::emptyOutputRootDir()
 {
-    if (m_outputDir.IsOk())
+    // Only the folder that doPreLoad made or checked, and only while it is
+    // still a real folder: emptying through a link would delete the files
+    // of wherever it points.
+    if (m_bOutputDirChecked && m_outputDir.IsOk() && isRealDir(m_outputDir.GetPath()))
         CFileUtils::deleteAllFilesFromDirCommon(m_outputDir.GetPath());
     return true;
 }

@@ -8,7 +8,8 @@
 // as in the build tree) or, in an installed tree, at
 // <program folder>/../lib/quorvel6/Xpdf_tools. The page files go to the
 // private output folder <working folder>/Xpdf_output (0700), which is
-// emptied before the import and when the parser is deleted.
+// emptied before the import and when the parser is deleted; a folder that
+// was refused (a link, another's, no working folder) is never emptied.
 //
 // The tools are started through the process runner (an argument vector,
 // no shell, standard input /dev/null, no inherited descriptor, a time
@@ -62,13 +63,15 @@ public:
     static constexpr const char* kPagesFailedMessage = "ERROR: 2: Xpdf utility failed.";
 
     CXpdfFileParser(CDataManager* pDataManager, const wxString& strPath);
-    // Empties the output folder.
+    // Empties the output folder, when doPreLoad accepted it.
     ~CXpdfFileParser() override;
 
     void zeroInit();
 
     // Opens and closes the file (the tools read it), finds the folders,
-    // creates the output folder (0700) and empties it.
+    // creates the output folder (0700) and empties it. The folder must lie
+    // in the working folder by an absolute path and be a real folder of
+    // this user's: anything else is refused.
     bool doPreLoad() override;
     // Info, pages, then the page files; a failing tool is reported.
     bool doLoad() override;
@@ -86,7 +89,8 @@ public:
     bool runXpdfInfoUtility();
     bool runXpdfToXmlUtility();
     bool parsePageFiles();
-    // Deletes the files of the output folder; true.
+    // Deletes the files of the output folder that doPreLoad accepted
+    // (nothing before that, or after a refusal); true.
     bool emptyOutputRootDir();
 
 private:
@@ -95,5 +99,7 @@ private:
 
     wxFileName m_toolsDir;
     wxFileName m_outputDir;
+    // doPreLoad made or checked m_outputDir: only then may it be emptied.
+    bool m_bOutputDirChecked = false;
     CXpdfInfo m_info;
 };

@@ -40,6 +40,20 @@ void writeFile(const wxString& strPath, const std::string& bytes)
         qvfuzz::fail("a file is placed", strPath.utf8_string());
 }
 
+// An element's text as the parser reads it: its text and CDATA children
+// in order, joined. An element inside the subject is no markup of the
+// format; the text on its two sides is one text, so a word that it splits
+// is one word (as in any XML text), and its own text is not the subject's.
+wxString ownText(const wxXmlNode* pElement)
+{
+    wxString strText;
+    for (const wxXmlNode* pChild = pElement->GetChildren(); pChild; pChild = pChild->GetNext()) {
+        if (pChild->GetType() == wxXML_TEXT_NODE || pChild->GetType() == wxXML_CDATA_SECTION_NODE)
+            strText += pChild->GetContent();
+    }
+    return strText;
+}
+
 // The subjects' words, as the loader reads the document.
 std::vector<wxString> subjectWords(const std::string& bytes)
 {
@@ -54,7 +68,7 @@ std::vector<wxString> subjectWords(const std::string& bytes)
         for (const wxXmlNode* pChild = pMail->GetChildren(); pChild; pChild = pChild->GetNext()) {
             if (pChild->GetType() == wxXML_ELEMENT_NODE && pChild->GetName() == CEmailXMLParser::kSubjectElementName) {
                 const std::vector<wxString> more =
-                    qvfuzz::splitWords(qvfuzz::blankedForWords(pChild->GetNodeContent()));
+                    qvfuzz::splitWords(qvfuzz::blankedForWords(ownText(pChild)));
                 words.insert(words.end(), more.begin(), more.end());
             }
         }

@@ -10,15 +10,20 @@
 
 #include <string>
 
+#include <wx/tokenzr.h>
+
 #include "ErrorLogRecorder.h"
 #include "ImportTestSupport.h"
+#include "LinearGrowth.h"
 #include "MessageRecorder.h"
 #include "docmodel_serializer/DOCFileParser.h"
 
 namespace {
 
-// A compound file with one stream of the given name and bytes.
-bool writeCompoundFile(const wxString& strPath, const char* pszStream, const std::string& bytes)
+using CStreams = std::vector<std::pair<const char*, std::string>>;
+
+// A compound file with streams of the given names and bytes.
+bool writeCompoundFile(const wxString& strPath, const CStreams& streams)
 {
     gsf_init();
     GError* pError = nullptr;
@@ -29,10 +34,14 @@ bool writeCompoundFile(const wxString& strPath, const char* pszStream, const std
         return false;
     }
     GsfOutfile* pStorage = gsf_outfile_msole_new(pFile);
-    GsfOutput* pStream = gsf_outfile_new_child(pStorage, pszStream, FALSE);
-    bool bOk = gsf_output_write(pStream, bytes.size(), reinterpret_cast<const guint8*>(bytes.data()));
-    bOk = gsf_output_close(pStream) && bOk;
-    g_object_unref(pStream);
+    bool bOk = true;
+    for (const auto& stream : streams) {
+        GsfOutput* pStream = gsf_outfile_new_child(pStorage, stream.first, FALSE);
+        bOk = gsf_output_write(pStream, stream.second.size(), reinterpret_cast<const guint8*>(stream.second.data())) &&
+              bOk;
+        bOk = gsf_output_close(pStream) && bOk;
+        g_object_unref(pStream);
+    }
     bOk = gsf_output_close(GSF_OUTPUT(pStorage)) && bOk;
     g_object_unref(pStorage);
     // Closing the storage closed the file under it.
@@ -45,6 +54,49 @@ void putUint32(std::string& bytes, size_t nOffset, unsigned long ul)
     for (int i = 0; i < 4; ++i)
         bytes[nOffset + i] = static_cast<char>((ul >> (8 * i)) & 0xff);
 }
+
+void putUint16(std::string& bytes, size_t nOffset, unsigned int ui)
+{
+    bytes[nOffset] = static_cast<char>(ui & 0xff);
+    bytes[nOffset + 1] = static_cast<char>((ui >> 8) & 0xff);
+}
+
+std::string uint32Bytes(unsigned long ul)
+{
+    std::string bytes(4, '\0');
+    putUint32(bytes, 0, ul);
+    return bytes;
+}
+
+// UTF-16LE of UTF-8 text.
+std::string utf16(const char* pszUtf8)
+{
+    std::string bytes;
+    for (wxUniChar ch : wxString::FromUTF8(pszUtf8)) {
+        wxUint32 ui = ch.GetValue();
+        if (ui >= 0x10000) {
+            ui -= 0x10000;
+            bytes += uint32Bytes(0xD800 + (ui >> 10)).substr(0, 2);
+            ui = 0xDC00 + (ui & 0x3FF);
+        }
+        bytes += uint32Bytes(ui).substr(0, 2);
+    }
+    return bytes;
+}
+
+// A CLX of one piece table: the pieces' character positions and their
+// FcCompressed values, after an optional property modifier of 3 bytes.
+std::string clx(const std::vector<unsigned long>& cps, const std::vector<unsigned long>& fcs, bool bPrc = true)
+{
+    std::string plc;
+    for (unsigned long ul : cps)
+        plc += uint32Bytes(ul);
+    for (unsigned long ul : fcs)
+        plc += std::string(2, '\0') + uint32Bytes(ul) + std::string(2, '\0');
+    return (bPrc ? std::string("\x01\x03\x00" "abc", 6) : std::string()) + "\x02" + uint32Bytes(plc.size()) + plc;
+}
+
+constexpr unsigned long kCompressed = 0x40000000;
 
 constexpr unsigned long kTextStart = 512;
 
@@ -62,6 +114,32 @@ std::string wordStream(const std::string& strText, unsigned int uiNFib = 193, un
     return bytes + strText;
 }
 
+constexpr unsigned long kFallbackStart = 1024;
+constexpr unsigned long kPieceTextStart = 2048;
+
+// A WordDocument stream with a Word 97 FIB that names its main text's
+// length and a piece table (the CLX at ulFcClx of the table stream,
+// ulLcbClx bytes); the pieces' bytes lie from kPieceTextStart on. Read
+// without the table, its range [fcMin, fcMac) is the 8-bit text
+// "fallback text".
+std::string pieceStream(const std::string& strPieceBytes, unsigned long ulCcpText, unsigned long ulLcbClx,
+                        unsigned char flags2 = 0x02, unsigned long ulFcClx = 0)
+{
+    std::string bytes = wordStream("", 193, 0, kFallbackStart, kFallbackStart + 13);
+    bytes.resize(kFallbackStart, '\0');
+    bytes += "fallback text";
+    bytes.resize(kPieceTextStart, '\0');
+    bytes += strPieceBytes;
+    bytes[11] = static_cast<char>(flags2);
+    putUint16(bytes, 32, 14);
+    putUint16(bytes, 62, 22);
+    putUint32(bytes, 76, ulCcpText);
+    putUint16(bytes, 152, 93);
+    putUint32(bytes, 418, ulFcClx);
+    putUint32(bytes, 422, ulLcbClx);
+    return bytes;
+}
+
 class CDOCFileParserTest : public CImportTest {
 protected:
     bool import(const wxString& strPath)
@@ -71,8 +149,12 @@ protected:
     }
     wxString compoundFile(const std::string& stream, const char* pszName = "WordDocument")
     {
+        return compoundFile(CStreams{{pszName, stream}});
+    }
+    wxString compoundFile(const CStreams& streams)
+    {
         const wxString strPath = m_filesDir.file("made.doc");
-        EXPECT_TRUE(writeCompoundFile(strPath, pszName, stream));
+        EXPECT_TRUE(writeCompoundFile(strPath, streams));
         return strPath;
     }
 
@@ -92,6 +174,151 @@ TEST_F(CDOCFileParserTest, ReadsADocumentSavedByLibreOffice)
     EXPECT_EQ(rendered().Left(7), "{page1}");
     EXPECT_EQ(m_dm.getFileName().GetFullPath(), strPath);
     EXPECT_TRUE(m_messages.empty());
+}
+
+TEST_F(CDOCFileParserTest, TextBeyondLatin1SavedByLibreOfficeKeepsItsWords)
+{
+    // LibreOffice keeps Czech, Greek, Cyrillic, Chinese, curly quotes and
+    // dashes in UTF-16 pieces, Latin-1 text in 8-bit ones.
+    for (const char* pszName : {"word_unicode", "word_ascii", "word_latin1", "word_simple"}) {
+        ASSERT_TRUE(m_dm.initPerFileParams());
+        const wxString strFixtures = testSourcePath("docmodel_serializer/tests/fixtures/");
+        ASSERT_TRUE(import(strFixtures + "doc/" + pszName + ".doc")) << pszName;
+        wxString strSource = wxString::FromUTF8(readTestFile(strFixtures + "src/" + pszName + ".txt"));
+        // The tab of the simple text vanishes with the other control bytes.
+        strSource.Replace("\t", "");
+        const wxArrayString arrSource = wxStringTokenize(strSource, " \n");
+        const std::vector<wxString> expected(arrSource.begin(), arrSource.end());
+        EXPECT_EQ(words(), expected) << pszName;
+    }
+    EXPECT_TRUE(m_messages.empty());
+}
+
+TEST_F(CDOCFileParserTest, PiecesAreReadInTheirOrderEachByItsOwnEncodingUpToTheMainTextsEnd)
+{
+    // In the stream: 8-bit text, then two UTF-16 texts; in the document
+    // the first UTF-16 text comes first, and the second is two pieces cut
+    // inside a surrogate pair. The main text ends before "FOOTNOTE".
+    const std::string strEightBit = "CIAZIONE \x93x\x94 Uro";
+    const std::string strFirst = utf16("L\u2019ASSO");
+    const std::string strLast = utf16("\u0161evi\u0107\rclef \U0001D11Ex\rFOOTNOTE");
+    const unsigned long ulSplit = 12;  // units, up to the pair's first half
+    const unsigned long ulFirstAt = kPieceTextStart + strEightBit.size();
+    const unsigned long ulLastAt = ulFirstAt + strFirst.size();
+    const std::vector<unsigned long> cps = {0, 6, 6 + strEightBit.size(), 6 + strEightBit.size() + ulSplit,
+                                            6 + strEightBit.size() + strLast.size() / 2};
+    const std::string strClx =
+        clx(cps, {ulFirstAt, kCompressed | (kPieceTextStart * 2), ulLastAt, ulLastAt + 2 * ulSplit});
+    const unsigned long ulCcpText = cps.back() - 8;
+    ASSERT_TRUE(import(compoundFile(CStreams{
+        {"WordDocument", pieceStream(strEightBit + strFirst + strLast, ulCcpText, strClx.size())},
+        {"1Table", strClx}})));
+    EXPECT_EQ(renderedText(), wxString::FromUTF8("L\u2019ASSOCIAZIONE \u201Cx\u201D Uro\u0161evi\u0107\n"
+                                                 "clef \U0001D11Ex\n"));
+    EXPECT_TRUE(m_messages.empty());
+
+    // A pair across the edge of the first 4096 bytes of a piece, and the
+    // "0Table" that the FIB's flag names when it is clear.
+    ASSERT_TRUE(m_dm.initPerFileParams());
+    const std::string strLong = utf16((std::string(2047, 'a') + "\U0001D11Eb").c_str());
+    const std::string strLongClx = clx({0, strLong.size() / 2}, {kPieceTextStart});
+    ASSERT_TRUE(import(compoundFile(
+        CStreams{{"WordDocument", pieceStream(strLong, strLong.size() / 2, strLongClx.size(), 0x00)},
+                 {"0Table", strLongClx}})));
+    EXPECT_EQ(words(), std::vector<wxString>{wxString::FromUTF8((std::string(2047, 'a') + "\U0001D11Eb").c_str())});
+}
+
+TEST_F(CDOCFileParserTest, APieceTableThatCannotBeTrustedLeavesTheByteRangeReading)
+{
+    const std::string strText = utf16("piece words\r");
+    const std::string strGood = clx({0, 12}, {kPieceTextStart});
+    struct Case {
+        const char* pszWhat;
+        std::string stream;
+        std::string table;
+        const char* pszTableName;
+    };
+    std::string strOlderFib = pieceStream(strText, 12, strGood.size());
+    putUint16(strOlderFib, 32, 13);
+    std::string strPrcPastEnd = strGood;
+    strPrcPastEnd[1] = '\x7f';
+    const Case cases[] = {
+        {"the table stream the FIB does not name", pieceStream(strText, 12, strGood.size()), strGood, "0Table"},
+        {"an older FIB", strOlderFib, strGood, "1Table"},
+        {"an encrypted file", pieceStream(strText, 12, strGood.size(), 0x03), strGood, "1Table"},
+        {"a negative main text length", pieceStream(strText, 0x80000000, strGood.size()), strGood, "1Table"},
+        {"a CLX past the table stream", pieceStream(strText, 12, strGood.size(), 0x02, 4), strGood, "1Table"},
+        {"an absurd piece count", pieceStream(strText, 12, strGood.size()),
+         strGood.substr(0, 6) + std::string("\x02\xf0\xff\xff\x7f", 5) + strGood.substr(11), "1Table"},
+        {"a property modifier past the CLX", pieceStream(strText, 12, strGood.size()), strPrcPastEnd, "1Table"},
+        {"no piece table in the CLX", pieceStream(strText, 12, 6), strGood.substr(0, 6), "1Table"},
+        {"a piece past the stream's end", pieceStream(strText, 12, strGood.size()),
+         clx({0, 12}, {kPieceTextStart + 10}), "1Table"},
+        {"overlapping pieces", pieceStream(strText, 12, clx({0, 8, 4, 12}, {0, 0, 0}).size()),
+         clx({0, 8, 4, 12}, {kPieceTextStart, kPieceTextStart, kPieceTextStart}), "1Table"},
+        {"pieces that do not start the text", pieceStream(strText, 12, clx({2, 12}, {0}).size()),
+         clx({2, 12}, {kPieceTextStart}), "1Table"},
+        {"pieces too few for the main text", pieceStream(strText, 13, strGood.size()), strGood, "1Table"},
+        {"pieces naming more text than the stream holds",
+         pieceStream(strText, 3000, clx({0, 1000, 2000, 3000}, {0, 0, 0}).size()),
+         clx({0, 1000, 2000, 3000}, {kCompressed, kCompressed, kCompressed}), "1Table"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(m_dm.initPerFileParams());
+        EXPECT_TRUE(import(compoundFile(CStreams{{"WordDocument", c.stream}, {c.pszTableName, c.table}}))) << c.pszWhat;
+        EXPECT_EQ(renderedText(), "fallback text") << c.pszWhat;
+    }
+    EXPECT_TRUE(m_messages.empty());
+
+    // The same table, whole and named, is read.
+    ASSERT_TRUE(m_dm.initPerFileParams());
+    ASSERT_TRUE(import(compoundFile(CStreams{{"WordDocument", pieceStream(strText, 12, strGood.size())},
+                                             {"1Table", strGood}})));
+    EXPECT_EQ(renderedText(), "piece words\n");
+}
+
+TEST_F(CDOCFileParserTest, ManyPiecesOfOneLongParagraphTakeLinearTime)
+{
+    // Pieces of three characters, 8-bit and UTF-16 in turn, all one
+    // paragraph: no piece or chunk makes the text read so far be searched
+    // or copied again.
+    const auto pieceFile = [&](size_t nPieces) {
+        std::string strBytes;
+        std::vector<unsigned long> cps = {0};
+        std::vector<unsigned long> fcs;
+        for (size_t n = 0; n < nPieces; ++n) {
+            const unsigned long ulAt = kPieceTextStart + strBytes.size();
+            fcs.push_back(n % 2 ? ulAt : kCompressed | (ulAt * 2));
+            strBytes += n % 2 ? utf16("ab ") : std::string("ab ");
+            cps.push_back(cps.back() + 3);
+        }
+        const std::string strClx = clx(cps, fcs);
+        return compoundFile(
+            CStreams{{"WordDocument", pieceStream(strBytes, cps.back(), strClx.size())}, {"1Table", strClx}});
+    };
+    EXPECT_TRUE(growsLinearly(20000, [&](size_t nPieces) {
+        const wxString strPath = pieceFile(nPieces);
+        CTestTempDir tmpDir;
+        CDataManager dm(tmpDir.path());
+        EXPECT_TRUE(dm.initialize("/opt/quorvel"));
+        return cpuSecondsOf([&] {
+            CDOCFileParser parser(&dm, strPath);
+            EXPECT_TRUE(parser.load());
+        });
+    }));
+    ASSERT_TRUE(import(pieceFile(1000)));
+    EXPECT_EQ(words(), std::vector<wxString>(1000, "ab"));
+}
+
+TEST(DOCFileParser, EightBitPiecesUseWordsOwnMapping)
+{
+    const std::pair<unsigned char, wchar_t> cases[] = {
+        {'A', L'A'}, {0x92, 0x2019}, {0x97, 0x2014}, {0x9F, 0x0178}, {0xE9, 0xE9},
+        // Windows-1252's euro sign, Z and z with caron are not Word's.
+        {0x80, 0x80}, {0x8E, 0x8E}, {0x9E, 0x9E}, {0x81, 0x81},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CDOCFileParser::compressedCharToUnicode(c.first), c.second) << int(c.first);
 }
 
 TEST_F(CDOCFileParserTest, TextOfTheStreamByTheFileInformationBlock)

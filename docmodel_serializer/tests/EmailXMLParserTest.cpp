@@ -4,6 +4,8 @@
 // the add-in's export folder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <unistd.h>
 
 #include <wx/dir.h>
@@ -185,6 +187,22 @@ TEST_F(CEmailXMLParserTest, BodiesOnlyWhenTheyHoldText)
 {
     ASSERT_TRUE(import(exportFile("a.email_xml", mailXml(mail("Blank", "   \n  ")))));
     EXPECT_EQ(renderedText().utf8_string(), "{mail0}from: Pat Sender\ndate: 3/4/2024 10:15 AM\nsubject: Blank\n");
+}
+
+TEST_F(CEmailXMLParserTest, ASubjectIsTheTextAroundAnElementInsideIt)
+{
+    // No element belongs inside a subject: its text and CDATA are read in
+    // order as one text, so a word that an element splits stays one word,
+    // and the element's own text is not the subject's.
+    const std::string strSubject =
+        "Plans!!!!\"\"2\"\"<to>Kim</to>!!!! &amp; sender_name&gt; more<cc/><![CDATA[ <tail>]]>";
+    ASSERT_TRUE(import(exportFile("a.email_xml", mailXml(mail(strSubject, "Body")))));
+    const std::vector<wxString> w = words();
+    const auto itLabel = std::find(w.begin(), w.end(), wxString("subject"));
+    ASSERT_GE(w.end() - itLabel, 7);
+    // After the label and its ":".
+    const std::vector<wxString> subject(itLabel + 2, itLabel + 7);
+    EXPECT_EQ(subject, (std::vector<wxString>{"Plans!!!!\"\"2\"\"!!!!", "&", "sender_name>", "more", "<tail>"}));
 }
 
 TEST_F(CEmailXMLParserTest, AMailCannotForgeLinkMarkup)

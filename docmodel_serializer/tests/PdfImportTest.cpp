@@ -503,13 +503,16 @@ TEST_F(CPdfImportTest, APageToolThatCannotBeStartedIsNamed)
 
 TEST_F(CPdfImportTest, TheOutputFolderMustBeAPrivateFolderOfOurs)
 {
-    // A link in its place is refused, and nothing is written through it.
+    // A link in its place is refused, and nothing is written or deleted
+    // through it, not even when the parser goes.
     CTestTempDir elsewhere;
+    ASSERT_TRUE(writeTestFile(elsewhere.file("precious.txt"), "keep me"));
     ASSERT_EQ(::symlink(elsewhere.path().fn_str(), outputDir().fn_str()), 0);
     EXPECT_FALSE(import(fixturePdf("one_page.pdf")));
     ASSERT_EQ(m_messages.messages().size(), 1u);
     EXPECT_EQ(m_messages.lastText(), "ERROR: Failed to create temporary output directory: " + outputDir());
-    EXPECT_EQ(filesIn(elsewhere.path()), 0u);
+    EXPECT_EQ(filesIn(elsewhere.path()), 1u);
+    EXPECT_EQ(readTestFile(elsewhere.file("precious.txt")), "keep me");
 
     // An existing folder with wider permissions is made private again.
     ASSERT_EQ(::unlink(outputDir().fn_str()), 0);
@@ -517,6 +520,32 @@ TEST_F(CPdfImportTest, TheOutputFolderMustBeAPrivateFolderOfOurs)
     ::chmod(outputDir().fn_str(), 0755);
     EXPECT_TRUE(import(fixturePdf("one_page.pdf")));
     EXPECT_EQ(fileMode(outputDir()), 0700);
+}
+
+TEST_F(CPdfImportTest, WithoutAWorkingFolderNoFolderOfTheCurrentOneIsEmptied)
+{
+    // A model that has no working folder would name the relative
+    // "Xpdf_output": the one in the current folder belongs to someone else.
+    CTestTempDir current;
+    const wxString strTheirs = current.file(CXpdfFileParser::kXpdfOutputDirName);
+    ASSERT_TRUE(wxMkdir(strTheirs, 0700));
+    ASSERT_TRUE(writeTestFile(strTheirs + "/theirs.txt", "keep me"));
+    CDataManager dm(wxEmptyString);
+    ASSERT_TRUE(dm.getTmpDirPath().empty());
+    const wxString strOldDir = wxGetCwd();
+    ASSERT_TRUE(wxSetWorkingDirectory(current.path()));
+    bool bLoaded;
+    {
+        CXpdfFileParser parser(&dm, fixturePdf("one_page.pdf"));
+        bLoaded = parser.load();
+        parser.emptyOutputRootDir();
+    }
+    wxSetWorkingDirectory(strOldDir);
+    EXPECT_FALSE(bLoaded);
+    ASSERT_EQ(m_messages.messages().size(), 1u);
+    EXPECT_EQ(m_messages.lastText(), wxString("ERROR: Failed to create temporary output directory: ") +
+                                         CXpdfFileParser::kXpdfOutputDirName);
+    EXPECT_EQ(readTestFile(strTheirs + "/theirs.txt"), "keep me");
 }
 
 // ---- The words of each page, as pdftotext reads them ------------------------
