@@ -43,7 +43,12 @@ void freeLineRecordBlock(void* pBlock, size_t nBytes)
 
 const wxString& CLineData::getText() const
 {
-    return isKind(kDrawnKindsMask) && m_pPayload ? *static_cast<const wxString*>(m_pPayload) : kNoText;
+    return isKind(kDrawnKindsMask) && m_pPayload ? static_cast<const CText*>(m_pPayload)->m_str : kNoText;
+}
+
+int CLineData::getTextRaise() const
+{
+    return isKind(kDrawnKindsMask) && m_pPayload ? static_cast<const CText*>(m_pPayload)->m_iRaise : 0;
 }
 
 const wxFont& CLineData::getFont() const
@@ -75,13 +80,13 @@ void CLineList::clear(bool bKeepRoom)
         m_records.clear();
     else
         CLineRecordVector().swap(m_records);
-    std::deque<wxString>().swap(m_texts);
+    std::deque<CLineData::CText>().swap(m_texts);
     std::deque<CLineData::CDirective>().swap(m_directives);
 }
 
-const wxString* CLineList::addText(const wxString& strText)
+const CLineData::CText* CLineList::addText(const wxString& strText, int iRaise)
 {
-    m_texts.push_back(strText);
+    m_texts.push_back({strText, iRaise});
     return &m_texts.back();
 }
 

@@ -54,6 +54,17 @@ public:
 
     enum eFlag : wxUint32 { eFlagSelected = 0x1, eFlagLastTurboWord = 0x2, eFlagHighlighted = 0x4 };
 
+    // The text of a text record, kept in the line list's pool, and how
+    // many pixels above its record's top it is drawn. A text with glyphs
+    // that its font lacks is set partly in a fallback face, and its line
+    // box grows (or shrinks) above the baseline by that face's ascent:
+    // drawn that much higher (or lower), it stands on its font's baseline
+    // like every other text of the line.
+    struct CText {
+        wxString m_str;
+        int m_iRaise = 0;
+    };
+
     // The font or colour of a directive, kept in the line list's pool.
     struct CDirective {
         wxFont m_font;
@@ -74,8 +85,11 @@ public:
 
     // Empty for directives.
     const wxString& getText() const;
+    // Pixels above the rectangle's top at which the text is drawn; 0 for
+    // directives and for texts in their own font only.
+    int getTextRaise() const;
     // A text of the line list's pool (text kinds only).
-    void setText(const wxString* pText) { m_pPayload = pText; }
+    void setText(const CText* pText) { m_pPayload = pText; }
 
     // The font of a font record; wxNullFont for every other record.
     const wxFont& getFont() const;
@@ -196,7 +210,7 @@ public:
     void clear(bool bKeepRoom = false);
 
     // Pools the records point into; entries stay put until clear.
-    const wxString* addText(const wxString& strText);
+    const CLineData::CText* addText(const wxString& strText, int iRaise = 0);
     const CLineData::CDirective* addDirective(const wxFont& font, const wxColour& colour);
 
     // Every record of every line (and of the line being built), in order.
@@ -214,7 +228,7 @@ public:
 private:
     CLineRecordVector m_records;
     CLineVector m_lines;
-    std::deque<wxString> m_texts;
+    std::deque<CLineData::CText> m_texts;
     std::deque<CLineData::CDirective> m_directives;
     wxRect m_rect;
 };

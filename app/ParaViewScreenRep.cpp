@@ -317,7 +317,9 @@ const CParaViewScreenRep::CFontMetrics& CParaViewScreenRep::currentFontMetrics()
             const CExtent& extent = measure(pszSample);
             metrics.m_iCharWidth = std::max(metrics.m_iCharWidth, extent.m_iWidth);
             metrics.m_iLineHeight = std::max(metrics.m_iLineHeight, extent.m_iHeight + extent.m_iLeading);
+            metrics.m_iAscent = std::max(metrics.m_iAscent, extent.m_iAscent);
         }
+        metrics.m_bAscentKnown = true;
         metrics.m_pSpace = &measure(kSpaceText);
         metrics.m_bValid = true;
     }
@@ -375,8 +377,15 @@ const CParaViewScreenRep::CExtent& CParaViewScreenRep::measure(const wxString& s
     auto it = cache.find(strText);
     if (it == cache.end()) {
         CExtent extent;
-        m_pMeasuringDevice->getTextExtent(strText, extent.m_iWidth, extent.m_iHeight, extent.m_iLeading);
-        extent.m_pText = m_lines.addText(strText);
+        int iHeight = 0, iDescent = 0;
+        m_pMeasuringDevice->getTextExtent(strText, extent.m_iWidth, iHeight, iDescent, extent.m_iLeading);
+        // A fallback face's glyph moves the text's baseline within its
+        // line box; the raise puts it back on the font's baseline.
+        extent.m_iAscent = iHeight - iDescent;
+        const CFontMetrics& metrics = m_fontMetrics[m_eCurrentFont];
+        const int iRaise = metrics.m_bAscentKnown ? extent.m_iAscent - metrics.m_iAscent : 0;
+        extent.m_iHeight = iHeight - iRaise;
+        extent.m_pText = m_lines.addText(strText, iRaise);
         it = cache.emplace(strText, std::move(extent)).first;
     }
     return it->second;
@@ -542,7 +551,11 @@ void CParaViewScreenRep::drawRecord(CParaViewDevice& device, const CLineData& re
         device.setTextForeground(*pText);
         device.setTextBackground(*pBack);
     }
-    device.drawText(record.getText(), record.getRect().x, record.getRect().y);
+    const int iRaise = record.getTextRaise();
+    if (iRaise != 0)
+        device.drawTextInBox(record.getText(), record.getRect(), iRaise);
+    else
+        device.drawText(record.getText(), record.getRect().x, record.getRect().y);
     if (pText) {
         device.setTextForeground(textColour);
         device.setTextBackground(backColour);

@@ -145,10 +145,14 @@ public:
 private:
     struct CExtent {
         int m_iWidth = 0;
+        // From the font's baseline position down: the text's line box
+        // less its raise.
         int m_iHeight = 0;
         int m_iLeading = 0;
-        // The text in the line list's pool.
-        const wxString* m_pText = NULL;
+        // The text's line box above its baseline.
+        int m_iAscent = 0;
+        // The text in the line list's pool, with its raise.
+        const CLineData::CText* m_pText = NULL;
     };
     // FNV-1a over the characters. Not noexcept, so that the map keeps
     // each key's hash and a lookup compares no more than it must.
@@ -162,6 +166,10 @@ private:
         bool m_bValid = false;
         int m_iCharWidth = 0;
         int m_iLineHeight = 0;
+        // Above the baseline, as the font's own glyphs measure; known once
+        // the samples are measured.
+        bool m_bAscentKnown = false;
+        int m_iAscent = 0;
         const CExtent* m_pSpace = NULL;
     };
 

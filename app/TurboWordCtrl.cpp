@@ -98,7 +98,13 @@ bool CTurboWordCtrl::setupFonts()
         nPointSize = m_normalFont.GetPointSize();
     m_normalFont = CTurboViewFont::make(m_strNormalFaceName, nPointSize, wxFONTWEIGHT_NORMAL, wxFONTFAMILY_ROMAN);
     m_boldFont = CTurboViewFont::make(m_strBoldFaceName, nPointSize, wxFONTWEIGHT_BOLD, wxFONTFAMILY_SWISS);
-    setNormalFont();
+    // The engine announces bold only where it begins and ends, and the
+    // toolkit relays out the view while reading (size events of the same
+    // size): the style in force carries over to the rebuilt fonts.
+    if (m_bBoldSelected)
+        setBoldFont();
+    else
+        setNormalFont();
     return true;
 }
 

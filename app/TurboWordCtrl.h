@@ -50,7 +50,8 @@ public:
     // Faces as requested (a face that is not installed falls back to the
     // desktop's serif face for ordinary words and its sans face for bold
     // ones); the point size is width x (6, 8, 10, 12 for the proportion) /
-    // 100 when above 0. The control's font becomes the normal font. True.
+    // 100 when above 0. The control keeps its style: the bold font stays
+    // selected through a bold passage, the normal one otherwise. True.
     bool setupFonts();
     // The taller of the height sample's height + descent + external
     // leading in the two fonts.

@@ -32,7 +32,7 @@ packages=(
   build-essential cmake pkg-config
   libwxgtk3.2-dev libwxgtk-media3.2-dev libexpat1-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  xvfb xauth fonts-dejavu-core openbox x11-utils
+  xvfb xauth fonts-dejavu-core fonts-urw-base35 openbox x11-utils
   poppler-utils libgsf-1-dev
   libglib2.0-dev libx11-dev libxss-dev
   shared-mime-info desktop-file-utils dbus-daemon

@@ -1,7 +1,11 @@
 // A paragraph-view device with fixed metrics that records what is drawn:
 // every character is iCharWidth pixels wide, a text is as high as its
 // font's point size + 4 (16 for the paragraph font, 14 for the markers),
-// and there is no external leading.
+// 4 of them below the baseline, and there is no external leading. A
+// character from U+2000 up stands for a glyph of a fallback face whose
+// ascent is kFallbackExtraAscent pixels taller: it makes its text's line
+// box that much taller above the baseline, as the system's text layout
+// does.
 #pragma once
 
 #include <vector>
@@ -23,15 +27,25 @@ public:
         int m_iPointSize;
         bool m_bBold;
     };
+    static constexpr int kDescent = 4;
+    static constexpr int kFallbackExtraAscent = 3;
 
     explicit CFakeParaViewDevice(int iCharWidth = 10) : m_iCharWidth(iCharWidth) {}
 
     void setFont(const wxFont& font) override { m_font = font; }
-    void getTextExtent(const wxString& strText, int& iWidth, int& iHeight, int& iExternalLeading) override
+    void getTextExtent(const wxString& strText, int& iWidth, int& iHeight, int& iDescent,
+                       int& iExternalLeading) override
     {
         ++m_nMeasures;
         iWidth = int(strText.length()) * m_iCharWidth;
-        iHeight = (m_font.IsOk() ? m_font.GetPointSize() : 12) + 4;
+        iHeight = (m_font.IsOk() ? m_font.GetPointSize() : 12) + kDescent;
+        for (wxUniChar ch : strText) {
+            if (ch.GetValue() >= 0x2000) {
+                iHeight += kFallbackExtraAscent;
+                break;
+            }
+        }
+        iDescent = kDescent;
         iExternalLeading = 0;
     }
     void clear() override

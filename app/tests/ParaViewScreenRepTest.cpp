@@ -229,6 +229,35 @@ TEST_F(ParaViewLayoutTest, EachTextIsMeasuredOncePerFont)
     EXPECT_EQ(m_device.m_nMeasures, 7u);
 }
 
+TEST_F(ParaViewLayoutTest, AWordWithAFallbackGlyphStandsOnTheLineInItsFontsBox)
+{
+    append(wxString::FromUTF8("norm norm\xe2\x80\x90 norm"));
+    layout(800);
+    ASSERT_EQ(m_rep.getLineCount(), 1u);
+    const CLineData* pPlain = NULL;
+    const CLineData* pHyphenated = NULL;
+    for (const CLineData& record : lines()[0].records()) {
+        if (record.getKind() != CLineData::eKindWord)
+            continue;
+        (record.getText() == "norm" ? pPlain : pHyphenated) = &record;
+    }
+    ASSERT_TRUE(pPlain && pHyphenated);
+    // The box on the line is the font's; the taller line box of the
+    // fallback glyph is drawn that much higher, onto the same baseline.
+    EXPECT_EQ(pHyphenated->getRect().y, pPlain->getRect().y);
+    EXPECT_EQ(pHyphenated->getRect().height, pPlain->getRect().height);
+    EXPECT_EQ(pPlain->getTextRaise(), 0);
+    EXPECT_EQ(pHyphenated->getTextRaise(), CFakeParaViewDevice::kFallbackExtraAscent);
+    EXPECT_EQ(lines()[0].getLineHeight(), 16);
+
+    m_rep.paintLines(m_device, 0, 100);
+    const CFakeParaViewDevice::CDraw* pPlainDraw = m_device.drawOf("norm");
+    const CFakeParaViewDevice::CDraw* pHyphenatedDraw = m_device.drawOf(pHyphenated->getText());
+    ASSERT_TRUE(pPlainDraw && pHyphenatedDraw);
+    EXPECT_EQ(pPlainDraw->m_y, pPlain->getRect().y);
+    EXPECT_EQ(pHyphenatedDraw->m_y, pPlain->getRect().y - CFakeParaViewDevice::kFallbackExtraAscent);
+}
+
 // ---- Markers, links and separators --------------------------------------------
 
 TEST_F(ParaViewLayoutTest, NoteAndDogearMarkersShowTheirNumberOnTheirColour)
