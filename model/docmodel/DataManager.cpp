@@ -56,7 +56,7 @@ bool CDataManager::initPerFileParams()
     checkNoEngineWalk();
     {
         CModelLock lock(*this);
-        ++m_nDocumentGeneration;
+        m_nMainDocumentGeneration = ++m_nDocumentGeneration;
         m_listMasterDataInfo.Clear();
         m_listExamDataInfo.Clear();
         for (std::atomic<wxUint32>& counter : m_auiWordCounter)

@@ -356,6 +356,20 @@ TEST(DataManagerLifeTest, AResetWhileTheEngineWalksIsCaught)
     EXPECT_EQ(asserts.failures().size(), 2u);
 }
 
+TEST(DataManagerLifeTest, AnAssessmentResetKeepsTheMainDocumentGeneration)
+{
+    CTestTempDir tmpDir;
+    CDataManager dm(tmpDir.path());
+    ASSERT_TRUE(dm.initialize("/app"));
+    const uint64_t nDocument = dm.getDocumentGeneration(), nMain = dm.getMainDocumentGeneration();
+    dm.initExamDataInfoList();
+    EXPECT_FALSE(dm.isCurrentDocumentGeneration(nDocument)) << "nodes of the old assessment list are stale";
+    EXPECT_TRUE(dm.isCurrentMainDocumentGeneration(nMain)) << "the document and its contents stay";
+    dm.initPerFileParams();
+    EXPECT_FALSE(dm.isCurrentMainDocumentGeneration(nMain));
+    EXPECT_EQ(dm.getMainDocumentGeneration(), dm.getDocumentGeneration());
+}
+
 TEST(DataManagerLifeTest, ItemsHandedOverBeforeInitializeBelongToTheModel)
 {
     // Run under a leak checker, this shows the items are freed.
