@@ -55,31 +55,6 @@ const char* const kOpenTypes[][2] = {
     {"Ombrel", "obl"}, {"Quorvel", "q2d"}, {"Text", "txt"}, {"PDF", "pdf"}, {"DOC", "doc"},
 };
 
-// The busy cursor and the loading notice for as long as a load runs.
-class CLoadingNotice {
-public:
-    CLoadingNotice()
-    {
-        m_pDialog = new CLoadingDlg(NULL, wxID_ANY, "Quorvel", wxDefaultPosition, wxDefaultSize,
-                                    wxCAPTION | wxSTAY_ON_TOP);
-        m_pDialog->CentreOnScreen();
-        m_pDialog->Show();
-        m_pDialog->Refresh();
-        m_pDialog->Update();
-    }
-    ~CLoadingNotice()
-    {
-        if (m_pDialog)
-            m_pDialog->Destroy();
-    }
-    CLoadingNotice(const CLoadingNotice&) = delete;
-    CLoadingNotice& operator=(const CLoadingNotice&) = delete;
-
-private:
-    wxBusyCursor m_busy;
-    wxDialog* m_pDialog = nullptr;
-};
-
 // Collects what the user would be told through the message seam while it
 // lives, so a command can tell one message instead of two.
 class CCollectedMessages {
@@ -105,6 +80,44 @@ public:
 private:
     std::vector<CUserMessage> m_messages;
     CUserMessageSeam::Sink m_previous;
+};
+
+// The busy cursor and the loading notice for as long as a load runs. The
+// notice stays on top of every window, so whatever the load has to tell
+// the user is held back until the notice has gone (end(), or the end of
+// its scope); a message shown under it would leave the user stuck.
+class CLoadingNotice {
+public:
+    CLoadingNotice() : m_pBusy(std::make_unique<wxBusyCursor>())
+    {
+        m_pDialog = new CLoadingDlg(NULL, wxID_ANY, "Quorvel", wxDefaultPosition, wxDefaultSize,
+                                    wxCAPTION | wxSTAY_ON_TOP);
+        m_pDialog->CentreOnScreen();
+        m_pDialog->Show();
+        m_pDialog->Refresh();
+        m_pDialog->Update();
+    }
+    ~CLoadingNotice() { end(); }
+    CLoadingNotice(const CLoadingNotice&) = delete;
+    CLoadingNotice& operator=(const CLoadingNotice&) = delete;
+
+    // Takes the notice off the screen at once (its deletion waits for the
+    // event loop) and the busy cursor away, then tells what was held back.
+    void end()
+    {
+        if (m_pDialog) {
+            m_pDialog->Hide();
+            m_pDialog->Destroy();
+            m_pDialog = nullptr;
+        }
+        m_pBusy.reset();
+        m_messages.release();
+    }
+
+private:
+    std::unique_ptr<wxBusyCursor> m_pBusy;
+    CCollectedMessages m_messages;
+    wxDialog* m_pDialog = nullptr;
 };
 
 // A save dialog on this desktop takes a name as typed: the format's
@@ -178,6 +191,7 @@ bool CMainFrame::openFile(const wxString& strPathIn)
     CFileParser* pParser = nullptr;
     if (!m_managers.m_pSerializerManager || !m_managers.m_pSerializerManager->getFileParserFor(strPath, &pParser) ||
         !pParser) {
+        notice.end();
         wxLogMessage(kNoParserMessage);
         return false;
     }
@@ -187,6 +201,7 @@ bool CMainFrame::openFile(const wxString& strPathIn)
         // Nothing of a half-read document stays: Save could otherwise
         // write it over the original.
         resetToEmptyDocument();
+        notice.end();
         wxLogMessage(kOpenFailedMessage, strPath);
         return false;
     }
@@ -204,6 +219,7 @@ bool CMainFrame::openClipboard()
     CClipboardParser* pParser = nullptr;
     if (!m_managers.m_pSerializerManager ||
         !m_managers.m_pSerializerManager->getBestFittingClipboardParser(&pParser) || !pParser) {
+        notice.end();
         wxLogMessage(kNoClipboardParserMessage);
         return false;
     }
@@ -211,6 +227,7 @@ bool CMainFrame::openClipboard()
     delete pParser;
     if (!bLoaded) {
         resetToEmptyDocument();
+        notice.end();
         wxLogMessage(kClipboardParserFailedMessage);
         return false;
     }
