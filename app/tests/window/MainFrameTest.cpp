@@ -14,6 +14,7 @@
 #include <wx/toolbar.h>
 #include <wx/bmpbuttn.h>
 #include <wx/dcclient.h>
+#include <wx/treectrl.h>
 #include <wx/uiaction.h>
 
 #include "MainFrameTestSupport.h"
@@ -731,6 +732,71 @@ TEST_F(MainFrameTest, CourseStartsReadingCannotBeSavedAndListsItsPracticums)
     command(T::eCmdClose);
     EXPECT_FALSE(m_dm.doesDataExist());
     EXPECT_EQ(pMenu->GetMenuItemCount(), 0u);
+}
+
+// Whatever raises the document generation without a new document (an
+// assessment review) or with one (a reload, an open) leaves every view
+// answering: the contents start reading at an entry chosen by Enter, a
+// stop of the new generation shows its word in the paragraph view.
+TEST_F(MainFrameTest, EveryViewWorksAfterAReviewAReloadAndAnOpen)
+{
+    makeFrame();
+    const wxString strCourse = m_files.file("course.obl"), strOther = m_files.file("other.obl");
+    ASSERT_TRUE(wxCopyFile(testSourcePath("resources/obl_files/QV_Tutorial.obl"), strCourse));
+    ASSERT_TRUE(wxCopyFile(strCourse, strOther));
+    openThroughMenu(strCourse);
+    ASSERT_TRUE(m_dm.doesDataExist());
+    ASSERT_TRUE(m_dm.tocsExist());
+    const struct {
+        const char* pszCase;
+        std::function<void()> change;
+    } cases[] = {
+        {"review", [this] {
+             // What building a review does to the model: the engine lets go,
+             // the assessment list is replaced, the document stays.
+             m_tm.stopAndWait();
+             ASSERT_TRUE(m_dm.initExamDataInfoList());
+         }},
+        {"reload", [&] { openThroughMenu(strCourse); }},
+        {"open", [&] { openThroughMenu(strOther); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pszCase);
+        c.change();
+        pumpEvents(100);
+        postEngineEvent(EVT_TURBO_COMMAND_STOP_MSG, m_dm.getDataHeadNode());
+        ASSERT_FALSE(m_pFrame->isReading());
+
+        // The paragraph view takes a stop of the current generation.
+        wxCDataInfoListNode* pWord = m_dm.getDataHeadNode();
+        for (int nWords = 0; pWord; pWord = pWord->GetNext()) {
+            if (pWord->GetData()->getDataInfoType() == eDITWord && ++nWords == 5)
+                break;
+        }
+        ASSERT_NE(pWord, nullptr);
+        postEngineEvent(EVT_TURBO_COMMAND_STOP_MSG, pWord);
+        EXPECT_EQ(m_pFrame->getShownView(), CMainFrame::eParaView);
+        EXPECT_EQ(m_pFrame->getLastTurboWordNode(), pWord);
+
+        // The contents: a leaf chosen and Enter pressed starts reading.
+        command(T::eCmdTableOfContents);
+        ASSERT_EQ(m_pFrame->getShownView(), CMainFrame::eTOCView);
+        wxTreeCtrl* pTree = m_pFrame->getTOCViewPanel()->getTreeCtrl();
+        wxTreeItemId leaf = pTree->GetRootItem();
+        while (leaf.IsOk() && pTree->HasChildren(leaf)) {
+            wxTreeItemIdValue cookie;
+            leaf = pTree->GetFirstChild(leaf, cookie);
+        }
+        ASSERT_TRUE(leaf.IsOk());
+        pTree->SetFocus();
+        pTree->SelectItem(leaf);
+        pumpEvents(50);
+        wxUIActionSimulator sim;
+        sim.Char(WXK_RETURN);
+        EXPECT_TRUE(waitFor([this] { return m_pFrame->isReading(); }, 1500)) << "Enter on a contents entry";
+        EXPECT_EQ(m_pFrame->getShownView(), CMainFrame::eTurboView);
+        postEngineEvent(EVT_TURBO_COMMAND_STOP_MSG, m_dm.getDataHeadNode());
+    }
 }
 
 TEST_F(MainFrameTest, TooManyPracticumsListsTen)
