@@ -85,7 +85,7 @@ bool CTOCViewPanel::updateTree()
     m_pTreeCtrl->DeleteAllItems();
     if (!m_pDataManager->tocsExist())
         return true;
-    m_nTreeGeneration = m_pDataManager->getDocumentGeneration();
+    m_nTreeGeneration = m_pDataManager->getContentsGeneration();
     const wxTreeItemId root = m_pTreeCtrl->AddRoot("Root Item");
 
     // Each open item with its level; an entry goes under the nearest one
@@ -125,8 +125,9 @@ void CTOCViewPanel::onItemActivated(wxTreeEvent& event)
     const wxTreeItemId item = event.GetItem();
     if (!item.IsOk())
         return;
-    // Entries of a document that has since been closed are gone.
-    if (!m_pDataManager || !m_pDataManager->isCurrentDocumentGeneration(m_nTreeGeneration))
+    // Entries of a document that has since been closed are gone; an
+    // assessment review leaves them standing.
+    if (!m_pDataManager || !m_pDataManager->isCurrentContentsGeneration(m_nTreeGeneration))
         return;
     const auto* pData = static_cast<const CTOCTreeItemData*>(m_pTreeCtrl->GetItemData(item));
     if (!pData || pData->hasSubEntries())

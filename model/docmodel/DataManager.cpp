@@ -57,6 +57,7 @@ bool CDataManager::initPerFileParams()
     {
         CModelLock lock(*this);
         ++m_nDocumentGeneration;
+        ++m_nContentsGeneration;
         m_listMasterDataInfo.Clear();
         m_listExamDataInfo.Clear();
         for (std::atomic<wxUint32>& counter : m_auiWordCounter)
