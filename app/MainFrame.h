@@ -30,6 +30,7 @@
 
 #include <wx/fdrepdlg.h>
 #include <wx/frame.h>
+#include <wx/weakref.h>
 
 #include "app/AssessmentViewPanel.h"
 #include "app/MainFrameCommandTable.h"
@@ -353,6 +354,12 @@ protected:
     void onUpdateCommand(wxUpdateUIEvent& event);
     void onMenuOpen(wxMenuEvent& event);
     void onActivate(wxActivateEvent& event);
+    void onChildFocus(wxChildFocusEvent& event);
+    // Back from a dialog, a viewer or another program: the window of the
+    // frame that last had the keyboard gets it again while it is shown,
+    // else the shown view.
+    void giveKeyboardBack();
+    wxWindow* getKeyboardWindowOfShownView() const;
 
     // Engine events.
     void onTurboCommandStart(CTurboCommandEvent& event);
@@ -432,6 +439,8 @@ private:
     // The clipboard's last answer and whether it is known.
     bool m_bClipboardReadable = false;
     bool m_bClipboardKnown = false;
+    // The shown window of the frame that last had the keyboard.
+    wxWeakRef<wxWindow> m_pKeyboardWindow;
 
     // ---- Command line (MainFrameCommandLine.cpp) ----------------------------
 public:

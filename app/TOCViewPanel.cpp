@@ -85,7 +85,7 @@ bool CTOCViewPanel::updateTree()
     m_pTreeCtrl->DeleteAllItems();
     if (!m_pDataManager->tocsExist())
         return true;
-    m_nTreeGeneration = m_pDataManager->getMainDocumentGeneration();
+    m_nTreeGeneration = m_pDataManager->getContentsGeneration();
     const wxTreeItemId root = m_pTreeCtrl->AddRoot("Root Item");
 
     // Each open item with its level; an entry goes under the nearest one
@@ -126,8 +126,8 @@ void CTOCViewPanel::onItemActivated(wxTreeEvent& event)
     if (!item.IsOk())
         return;
     // Entries of a document that has since been closed are gone; an
-    // assessment review in between leaves them in place.
-    if (!m_pDataManager || !m_pDataManager->isCurrentMainDocumentGeneration(m_nTreeGeneration))
+    // assessment review leaves them standing.
+    if (!m_pDataManager || !m_pDataManager->isCurrentContentsGeneration(m_nTreeGeneration))
         return;
     const auto* pData = static_cast<const CTOCTreeItemData*>(m_pTreeCtrl->GetItemData(item));
     if (!pData || pData->hasSubEntries())

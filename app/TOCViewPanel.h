@@ -65,7 +65,7 @@ private:
     wxStaticText* m_pCaption = NULL;
     wxTreeCtrl* m_pTreeCtrl = NULL;
     std::unique_ptr<wxImageList> m_pImageList;
-    // The document generation the tree was built for (0: none).
+    // The contents generation the tree was built for (0: none).
     uint64_t m_nTreeGeneration = 0;
 
     wxDECLARE_EVENT_TABLE();

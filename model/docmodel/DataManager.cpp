@@ -56,7 +56,8 @@ bool CDataManager::initPerFileParams()
     checkNoEngineWalk();
     {
         CModelLock lock(*this);
-        m_nMainDocumentGeneration = ++m_nDocumentGeneration;
+        ++m_nDocumentGeneration;
+        ++m_nContentsGeneration;
         m_listMasterDataInfo.Clear();
         m_listExamDataInfo.Clear();
         for (std::atomic<wxUint32>& counter : m_auiWordCounter)

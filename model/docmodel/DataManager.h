@@ -107,16 +107,13 @@ public:
     // current, before it touches the node. Any thread.
     uint64_t getDocumentGeneration() const { return m_nDocumentGeneration.load(); }
     bool isCurrentDocumentGeneration(uint64_t nGeneration) const { return nGeneration == getDocumentGeneration(); }
-    // The generation of the whole document: raised only by initPerFileParams,
-    // which frees the main list and its side lists (contents, links, tags).
-    // A window that keeps pointers into those across many events (the table
-    // of contents) checks this one: an assessment review, which replaces
-    // only the assessment list, leaves them valid. Any thread.
-    uint64_t getMainDocumentGeneration() const { return m_nMainDocumentGeneration.load(); }
-    bool isCurrentMainDocumentGeneration(uint64_t nGeneration) const
-    {
-        return nGeneration == getMainDocumentGeneration();
-    }
+    // The generation of the document's own contents: raised only by
+    // initPerFileParams. An assessment review rebuilds only the assessment
+    // list, so whatever points into the document itself (its table of
+    // contents, its extracted files) stays valid across the review and
+    // compares this one. Any thread.
+    uint64_t getContentsGeneration() const { return m_nContentsGeneration.load(); }
+    bool isCurrentContentsGeneration(uint64_t nGeneration) const { return nGeneration == getContentsGeneration(); }
 
     // The engine marks the model from a start signal until its walk has
     // ended; initPerFileParams and initExamDataInfoList check the mark.
@@ -405,7 +402,7 @@ private:
     // First, so that it outlives every member whose clearing takes it.
     mutable CModelMutex m_mutexModel;
     std::atomic<uint64_t> m_nDocumentGeneration{1};
-    std::atomic<uint64_t> m_nMainDocumentGeneration{1};
+    std::atomic<uint64_t> m_nContentsGeneration{1};
     std::atomic<bool> m_bEngineWalkActive{false};
 
     CDataManagerOsSpecific m_osSpecific;

@@ -275,7 +275,7 @@ void CDataManager::clearLinkFileDataStore()
 {
     std::lock_guard<std::mutex> guard(m_mutexLinkFileData);
     m_mapLinkFileData.clear();
-    m_nLinkFileDataGeneration = getDocumentGeneration();
+    m_nLinkFileDataGeneration = getContentsGeneration();
 }
 
 bool CDataManager::enterExtractedFile(const wxString& strName, const wxString& strCopyPath, uint64_t nGeneration,
@@ -285,7 +285,7 @@ bool CDataManager::enterExtractedFile(const wxString& strName, const wxString& s
     // Tested under the map's guard: a reset raises the generation before
     // it clears the map, so an entry made before the raise is cleared and
     // none is made after it.
-    if (!isCurrentDocumentGeneration(nGeneration))
+    if (!isCurrentContentsGeneration(nGeneration))
         return false;
     if (m_nLinkFileDataGeneration != nGeneration) {
         m_mapLinkFileData.clear();
@@ -317,8 +317,9 @@ bool CDataManager::getLinkFileDataStoreAsFile(eLinkFileDataInfoType eType, const
 {
     const wxString strName = CThreadCopy::of(strNameIn);
     // The document the bytes are taken from; a reset while they are
-    // copied makes the copy worthless.
-    const uint64_t nGeneration = getDocumentGeneration();
+    // copied makes the copy worthless (a review does not: it leaves the
+    // document's files as they are).
+    const uint64_t nGeneration = getContentsGeneration();
     {
         std::lock_guard<std::mutex> guard(m_mutexLinkFileData);
         CLinkFileDataHashMap::const_iterator it = m_mapLinkFileData.find(strName);

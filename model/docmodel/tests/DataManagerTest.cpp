@@ -356,18 +356,18 @@ TEST(DataManagerLifeTest, AResetWhileTheEngineWalksIsCaught)
     EXPECT_EQ(asserts.failures().size(), 2u);
 }
 
-TEST(DataManagerLifeTest, AnAssessmentResetKeepsTheMainDocumentGeneration)
+TEST(DataManagerLifeTest, AnAssessmentResetKeepsTheContentsGeneration)
 {
     CTestTempDir tmpDir;
     CDataManager dm(tmpDir.path());
     ASSERT_TRUE(dm.initialize("/app"));
-    const uint64_t nDocument = dm.getDocumentGeneration(), nMain = dm.getMainDocumentGeneration();
+    const uint64_t nDocument = dm.getDocumentGeneration(), nContents = dm.getContentsGeneration();
     dm.initExamDataInfoList();
     EXPECT_FALSE(dm.isCurrentDocumentGeneration(nDocument)) << "nodes of the old assessment list are stale";
-    EXPECT_TRUE(dm.isCurrentMainDocumentGeneration(nMain)) << "the document and its contents stay";
+    EXPECT_TRUE(dm.isCurrentContentsGeneration(nContents)) << "the document and its contents stay";
     dm.initPerFileParams();
-    EXPECT_FALSE(dm.isCurrentMainDocumentGeneration(nMain));
-    EXPECT_EQ(dm.getMainDocumentGeneration(), dm.getDocumentGeneration());
+    EXPECT_FALSE(dm.isCurrentContentsGeneration(nContents));
+    EXPECT_FALSE(dm.isCurrentDocumentGeneration(nDocument));
 }
 
 TEST(DataManagerLifeTest, ItemsHandedOverBeforeInitializeBelongToTheModel)
