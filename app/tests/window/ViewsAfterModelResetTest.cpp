@@ -119,6 +119,9 @@ TEST_F(ViewsAfterModelResetTest, TheTableOfContentsStartsReadingAfterAReviewARel
             bool bStarted = false;
             activateEntry(bDoubleClick, bStarted);
             EXPECT_TRUE(bStarted);
+            // The engine's stop of the new generation brings the paragraph
+            // view back.
+            EXPECT_EQ(m_pFrame->getShownView(), CMainFrame::eParaView);
         }
     }
 }
