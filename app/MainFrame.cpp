@@ -620,7 +620,7 @@ void CMainFrame::onActivate(wxActivateEvent& event)
         // The toolkit hands the keyboard to the first child that takes it
         // (often a hidden view) once the frame is active again: after it
         // has done so.
-            CallAfter(&CMainFrame::giveKeyboardBack);
+        CallAfter(&CMainFrame::giveKeyboardBack);
     }
     event.Skip();
 }
