@@ -15,63 +15,21 @@
 #include <wx/app.h>
 #include <wx/frame.h>
 
-#include "E2ESupport.h"
-#include "XdgTestHome.h"
+#include "ReaderTestFixture.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 
 const std::string kReader = QV_READER_PROGRAM;
-const char* const kFrameTitle = "Quorvel6 - ";
 
-// Starting the program under the checking build and a busy machine takes
-// a few seconds; these bounds are ten times that and more.
-constexpr auto kStartLimit = 60s;
-constexpr auto kExitLimit = 60s;
-
-class ReaderEndToEndTest : public ::testing::Test {
+class ReaderEndToEndTest : public CReaderTestFixture {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_screen.isOpen());
-        ASSERT_TRUE(wxMkdir(m_home.file("runtime"), 0700));
-        m_home.setVariable("XDG_RUNTIME_DIR", m_home.file("runtime"));
-        ASSERT_TRUE(wxMkdir(m_home.file("docs"), 0700));
-        ASSERT_TRUE(wxMkdir(m_home.file("logs"), 0700));
-        // The input simulator asks a window of the toolkit's for the
-        // screen's scale; this one lies off the screen.
-        m_pScaleWindow = new wxFrame(nullptr, wxID_ANY, "scale", wxPoint(-200, -200), wxSize(20, 20));
-        m_pScaleWindow->Show();
-        wxTheApp->SetTopWindow(m_pScaleWindow);
-    }
-    void TearDown() override
-    {
-        wxTheApp->SetTopWindow(nullptr);
-        m_pScaleWindow->Destroy();
-    }
-
     std::unique_ptr<CReaderProcess> start(const std::vector<std::string>& args,
                                           const std::string& strWorkingDir = std::string(),
                                           const std::string& strProgram = kReader)
     {
-        auto pProcess = std::make_unique<CReaderProcess>(strProgram, args, m_home.file("logs/"), strWorkingDir);
-        EXPECT_TRUE(pProcess->started());
-        return pProcess;
-    }
-
-    // Waits for the process's main window with the document's name in
-    // its title.
-    bool waitForFrame(CReaderProcess& process, const wxString& strDocument, CXWindow* pWindow = nullptr)
-    {
-        return waitUntil(
-            [&] {
-                return !process.running() ? true
-                                          : m_screen.findWindow(process.pid(), kFrameTitle + ("[" + strDocument + "]"),
-                                                                pWindow);
-            },
-            kStartLimit) &&
-               process.running();
+        return startProgram(strProgram, args, strWorkingDir);
     }
 
     // A text of n words in paragraphs of twelve, each word its own.
@@ -142,10 +100,6 @@ protected:
     }
     // How many pixels of the grab are in the colour of a flashing word.
     static size_t wordPixels(const wxImage& image) { return countPixels(image, 192, 192, 96); }
-
-    CXdgTestHome m_home;
-    CXScreen m_screen;
-    wxFrame* m_pScaleWindow = nullptr;
 };
 
 }  // namespace

@@ -17,17 +17,13 @@
 #include <wx/filename.h>
 #include <wx/frame.h>
 
-#include "E2ESupport.h"
+#include "ReaderTestFixture.h"
 #include "RunProgram.h"
-#include "XdgTestHome.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 
-const char* const kFrameTitle = "Quorvel6 - ";
-constexpr auto kStartLimit = 60s;
-constexpr auto kExitLimit = 60s;
 
 // The files a process has mapped (its program and shared libraries).
 std::set<std::string> mappedFiles(pid_t pid)
@@ -43,48 +39,13 @@ std::set<std::string> mappedFiles(pid_t pid)
     return files;
 }
 
-class InstalledTreeTest : public ::testing::Test {
+class InstalledTreeTest : public CReaderTestFixture {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_screen.isOpen());
-        ASSERT_TRUE(wxMkdir(m_home.file("runtime"), 0700));
-        m_home.setVariable("XDG_RUNTIME_DIR", m_home.file("runtime"));
-        ASSERT_TRUE(wxMkdir(m_home.file("docs"), 0700));
-        ASSERT_TRUE(wxMkdir(m_home.file("logs"), 0700));
-        // The input simulator asks a window of the toolkit's for the
-        // screen's scale; this one lies off the screen.
-        m_pScaleWindow = new wxFrame(nullptr, wxID_ANY, "scale", wxPoint(-200, -200), wxSize(20, 20));
-        m_pScaleWindow->Show();
-        wxTheApp->SetTopWindow(m_pScaleWindow);
-    }
-    void TearDown() override
-    {
-        wxTheApp->SetTopWindow(nullptr);
-        m_pScaleWindow->Destroy();
-    }
-
     std::unique_ptr<CReaderProcess> start(const std::vector<std::string>& args)
     {
-        auto pProcess = std::make_unique<CReaderProcess>(std::string(m_strProgram.fn_str()), args,
-                                                         m_home.file("logs/"));
-        EXPECT_TRUE(pProcess->started());
-        return pProcess;
-    }
-    bool waitForFrame(CReaderProcess& process, const wxString& strDocument, CXWindow* pWindow)
-    {
-        return waitUntil(
-                   [&] {
-                       return !process.running() ||
-                              m_screen.findWindow(process.pid(), kFrameTitle + ("[" + strDocument + "]"), pWindow);
-                   },
-                   kStartLimit) &&
-               process.running();
+        return startProgram(std::string(m_strProgram.fn_str()), args);
     }
 
-    CXdgTestHome m_home;
-    CXScreen m_screen;
-    wxFrame* m_pScaleWindow = nullptr;
     wxString m_strProgram;
 };
 

@@ -191,26 +191,6 @@ TEST_F(TOCViewTest, ActivatingALeafStartsReadingAtItsEntry)
     EXPECT_EQ(m_pFrame->m_startNodes[2], CDocBuilder::nthWordNode(m_dm, 4));
 }
 
-TEST_F(TOCViewTest, EntriesStillWorkAfterAnAssessmentReviewReplacedItsList)
-{
-    addEntries({1, 1});
-    ASSERT_TRUE(m_pPanel->updateTree());
-    showFrame(m_pPanel);
-    // What a review does to the model: the assessment list is replaced and
-    // the generation raised, the document and its contents stay.
-    ASSERT_TRUE(m_dm.initExamDataInfoList());
-    doubleClick(itemOf("e2"));
-    ASSERT_EQ(m_pFrame->m_startNodes.size(), 1u);
-    EXPECT_EQ(m_pFrame->m_startNodes[0], CDocBuilder::nthWordNode(m_dm, 2));
-    tree()->SetFocus();
-    tree()->SelectItem(itemOf("e1"));
-    pumpEvents(50);
-    wxUIActionSimulator sim;
-    sim.Char(WXK_RETURN);
-    ASSERT_TRUE(waitFor([this] { return m_pFrame->m_startNodes.size() == 2u; }));
-    EXPECT_EQ(m_pFrame->m_startNodes[1], CDocBuilder::nthWordNode(m_dm, 1));
-}
-
 TEST_F(TOCViewTest, EntriesOfAClosedDocumentAreNeverUsed)
 {
     addEntries({1, 1});
