@@ -320,6 +320,14 @@ void CMainFrame::showView(int nViewId)
         pSizer->Add(pView, 1, wxEXPAND);
         Layout();
     }
+    // A hidden view keeps the keyboard as far as the toolkit knows (the
+    // turbo view after reading, say), and keys then reach no view the user
+    // sees: the shown view takes it. A window of a dialog keeps it.
+    wxWindow* pFocus = FindFocus();
+    if (!pFocus || pFocus == this || (wxGetTopLevelParent(pFocus) == this && !pFocus->IsShownOnScreen())) {
+        if (wxWindow* pKeyboardWindow = getKeyboardWindowOfShownView())
+            pKeyboardWindow->SetFocus();
+    }
 }
 
 void CMainFrame::hideViews()

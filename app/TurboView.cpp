@@ -335,7 +335,11 @@ void CTurboViewPanel::takeFocus()
     // The panel itself, never one of its children. On GTK the toolkit's
     // navigation marks a panel that has focusable children as unable to
     // take the focus itself, and the reading keys would then reach no
-    // window at all.
+    // window at all. A hidden panel takes nothing: a timer of the last
+    // reading that fires after the stop would take the keyboard from the
+    // view the user sees.
+    if (!IsShownOnScreen())
+        return;
     SetCanFocus(true);
     SetFocusIgnoringChildren();
 }

@@ -128,6 +128,15 @@ protected:
     }
 };
 
+// Which window has the keyboard, for a failure's message.
+wxString focusName()
+{
+    wxWindow* pFocus = wxWindow::FindFocus();
+    return pFocus ? wxString(pFocus->GetClassInfo()->GetClassName()) + " " + pFocus->GetName() +
+                        (pFocus->IsShownOnScreen() ? " (shown)" : " (hidden)")
+                  : wxString("no window");
+}
+
 TEST_F(FrameKeyboardAfterDialogsTest, TheViewHasTheKeyboardAgainAfterEveryDialogClosesWithEscape)
 {
     const struct {
@@ -161,8 +170,7 @@ TEST_F(FrameKeyboardAfterDialogsTest, TheViewHasTheKeyboardAgainAfterEveryDialog
             EXPECT_FALSE(escape.m_bEnded);
         }
         pumpEvents(150);
-        wxWindow* pF = wxWindow::FindFocus();
-        EXPECT_EQ(pF, pView) << (pF ? wxString(pF->GetClassInfo()->GetClassName()) + " " + pF->GetName() : wxString("none"));
+        EXPECT_EQ(wxWindow::FindFocus(), pView) << focusName();
         // The next key reaches the view: Right selects the next sentence.
         wxCDataInfoListNode* pBefore = m_pFrame->getSelectedNode();
         wxUIActionSimulator().Char(WXK_RIGHT);
@@ -181,7 +189,8 @@ TEST_F(FrameKeyboardAfterDialogsTest, SpaceReadsAgainAfterReadingAndAViewer)
     for (int nRound = 0; nRound < 2; ++nRound) {
         SCOPED_TRACE(nRound);
         wxUIActionSimulator().Char(WXK_SPACE);
-        ASSERT_TRUE(waitFor([this] { return m_pFrame->isReading() && m_pFrame->getShownView() == CMainFrame::eTurboView; }));
+        ASSERT_TRUE(waitFor([this] { return m_pFrame->isReading() && m_pFrame->getShownView() == CMainFrame::eTurboView; }))
+            << "the keyboard is at " << focusName();
         pumpEvents(300);
         wxUIActionSimulator().Char(WXK_ESCAPE);
         ASSERT_TRUE(waitFor([this] { return !m_pFrame->isReading() && m_pFrame->getShownView() == CMainFrame::eParaView; }, 5000));
