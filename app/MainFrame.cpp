@@ -118,7 +118,6 @@ wxBEGIN_EVENT_TABLE(CMainFrame, wxFrame)
     EVT_UPDATE_UI_RANGE(T::kToolBarControlIdBase, T::kToolBarControlIdBase + T::kNumToolBarControls - 1, CMainFrame::onUpdateCommand)
     EVT_MENU_OPEN(CMainFrame::onMenuOpen)
     EVT_ACTIVATE(CMainFrame::onActivate)
-    EVT_CHILD_FOCUS(CMainFrame::onChildFocus)
     // Engine
     EVT_TURBO_COMMAND(EVT_TURBO_COMMAND_START_MSG, CMainFrame::onTurboCommandStart)
     EVT_TURBO_COMMAND(EVT_TURBO_COMMAND_STOP_MSG, CMainFrame::onTurboCommandStop)
@@ -622,36 +621,10 @@ void CMainFrame::onMenuOpen(wxMenuEvent& event)
 
 void CMainFrame::onActivate(wxActivateEvent& event)
 {
-    if (event.GetActive()) {
-        // Another program may have filled the clipboard meanwhile.
+    // Another program may have filled the clipboard meanwhile.
+    if (event.GetActive())
         m_bClipboardKnown = false;
-        // The toolkit hands the keyboard to the first child that takes it
-        // (often a hidden view) once the frame is active again: after it
-        // has done so.
-        CallAfter(&CMainFrame::giveKeyboardBack);
-    }
     event.Skip();
-}
-
-void CMainFrame::onChildFocus(wxChildFocusEvent& event)
-{
-    wxWindow* pFocus = wxWindow::FindFocus();
-    if (pFocus && pFocus != this && pFocus->IsShownOnScreen())
-        m_pKeyboardWindow = pFocus;
-    event.Skip();
-}
-
-void CMainFrame::giveKeyboardBack()
-{
-    if (!IsActive() || m_bClosing)
-        return;
-    wxWindow* pFocus = wxWindow::FindFocus();
-    if (pFocus && pFocus != this && wxGetTopLevelParent(pFocus) == this && pFocus->IsShownOnScreen())
-        return;
-    wxWindow* pTarget = m_pKeyboardWindow && m_pKeyboardWindow->IsShownOnScreen() ? m_pKeyboardWindow.get()
-                                                                                  : getKeyboardWindowOfShownView();
-    if (pTarget)
-        pTarget->SetFocus();
 }
 
 wxWindow* CMainFrame::getKeyboardWindowOfShownView() const

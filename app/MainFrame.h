@@ -30,7 +30,6 @@
 
 #include <wx/fdrepdlg.h>
 #include <wx/frame.h>
-#include <wx/weakref.h>
 
 #include "app/AssessmentViewPanel.h"
 #include "app/MainFrameCommandTable.h"
@@ -354,11 +353,7 @@ protected:
     void onUpdateCommand(wxUpdateUIEvent& event);
     void onMenuOpen(wxMenuEvent& event);
     void onActivate(wxActivateEvent& event);
-    void onChildFocus(wxChildFocusEvent& event);
-    // Back from a dialog, a viewer or another program: the window of the
-    // frame that last had the keyboard gets it again while it is shown,
-    // else the shown view.
-    void giveKeyboardBack();
+    // The window of the shown view that takes the keyboard.
     wxWindow* getKeyboardWindowOfShownView() const;
 
     // Engine events.
@@ -439,8 +434,6 @@ private:
     // The clipboard's last answer and whether it is known.
     bool m_bClipboardReadable = false;
     bool m_bClipboardKnown = false;
-    // The shown window of the frame that last had the keyboard.
-    wxWeakRef<wxWindow> m_pKeyboardWindow;
 
     // ---- Command line (MainFrameCommandLine.cpp) ----------------------------
 public:
