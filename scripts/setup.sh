@@ -33,7 +33,7 @@ packages=(
   libwxgtk3.2-dev libwxgtk-media3.2-dev libexpat1-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth fonts-dejavu-core fonts-urw-base35 openbox x11-utils
-  poppler-utils libgsf-1-dev
+  poppler-utils libpoppler-cpp-dev libfribidi-dev libgsf-1-dev
   libglib2.0-dev libx11-dev libxss-dev
   shared-mime-info desktop-file-utils dbus-daemon
   python3-pycryptodome txt2pdbdoc
