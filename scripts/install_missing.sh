@@ -16,7 +16,9 @@ install_missing() {
     echo "Installing the missing packages through sudo: ${missing[*]}" >&2
     as_root=(sudo)
   fi
-  export DEBIAN_FRONTEND=noninteractive
-  "${as_root[@]}" apt-get update -qq
-  "${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  # Passed on through env: sudo's env_reset drops exported variables, and
+  # a package's question would stop the installation.
+  local apt=(env DEBIAN_FRONTEND=noninteractive apt-get)
+  "${as_root[@]}" "${apt[@]}" update -qq
+  "${as_root[@]}" "${apt[@]}" install -y -qq --no-install-recommends "${missing[@]}"
 }

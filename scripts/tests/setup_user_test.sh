@@ -25,13 +25,17 @@ esac
 EOF
 # sudo [-u USER] [-H] [--preserve-env=...] [--] COMMAND...: runs COMMAND
 # as USER (root when none), as the real one sets SUDO_USER to the caller.
+# Like the real one's env_reset, it passes on only a few variables and
+# those named by --preserve-env (and the fakes' own FAKE_* and PATH).
 cat >"$fakes/sudo" <<'EOF'
-#!/bin/sh
+#!/bin/bash
 target=root
+keep=(PATH HOME TERM SHELL LOGNAME USER)
 while [ $# -gt 0 ]; do
   case "$1" in
     -u) target=$2; shift 2 ;;
-    -H|--preserve-env=*) shift ;;
+    -H) shift ;;
+    --preserve-env=*) IFS=, read -ra named <<<"${1#--preserve-env=}"; keep+=("${named[@]}"); shift ;;
     --) shift; break ;;
     -*) echo "fake sudo: $1" >&2; exit 2 ;;
     *) break ;;
@@ -40,7 +44,11 @@ done
 echo "sudo $FAKE_USER->$target $(basename "$1")" >>"$FAKE_LOG"
 uid=4242
 [ "$target" = root ] && uid=0
-SUDO_USER=$FAKE_USER FAKE_USER=$target FAKE_UID=$uid exec "$@"
+passed=()
+for name in "${keep[@]}" $(compgen -e | grep '^FAKE_'); do
+  [ -n "${!name+set}" ] && passed+=("$name=${!name}")
+done
+exec env -i "${passed[@]}" SUDO_USER="$FAKE_USER" FAKE_USER="$target" FAKE_UID="$uid" "$@"
 EOF
 # Packages count as installed once apt-get installed them.
 cat >"$fakes/dpkg-query" <<'EOF'
@@ -50,7 +58,7 @@ exit 0
 EOF
 cat >"$fakes/apt-get" <<'EOF'
 #!/bin/sh
-echo "apt-get $1 $FAKE_USER" >>"$FAKE_LOG"
+echo "apt-get $1 $FAKE_USER ${DEBIAN_FRONTEND:-may-ask}" >>"$FAKE_LOG"
 [ "$FAKE_UID" -eq 0 ] || { echo "fake apt-get: not root" >&2; exit 100; }
 [ "$1" = install ] && touch "$FAKE_INSTALLED"
 exit 0
@@ -101,17 +109,17 @@ check() {
 }
 
 check "a normal user asks sudo for the installation alone" \
-"sudo alice->root apt-get
-apt-get update root
-sudo alice->root apt-get
-apt-get install root
+"sudo alice->root env
+apt-get update root noninteractive
+sudo alice->root env
+apt-get install root noninteractive
 cmake alice
 reader alice story.txt" \
   alice 4242 "" run story.txt
 
 check "root through sudo installs, then builds and starts as the caller" \
-"apt-get update root
-apt-get install root
+"apt-get update root noninteractive
+apt-get install root noninteractive
 sudo root->alice test
 sudo root->alice bash
 cmake alice
@@ -119,14 +127,14 @@ reader alice story.txt" \
   root 0 alice run story.txt
 
 check "root alone (CI) does everything as root" \
-"apt-get update root
-apt-get install root
+"apt-get update root noninteractive
+apt-get install root noninteractive
 cmake root" \
   root 0 "" build
 
 check "root through sudo from root stays root" \
-"apt-get update root
-apt-get install root
+"apt-get update root noninteractive
+apt-get install root noninteractive
 cmake root
 reader root story.txt" \
   root 0 root run story.txt
