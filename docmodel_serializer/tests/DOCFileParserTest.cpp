@@ -167,9 +167,9 @@ TEST_F(CDOCFileParserTest, ReadsADocumentSavedByLibreOffice)
 {
     const wxString strPath = testSourcePath("docmodel_serializer/tests/fixtures/doc/word_simple.doc");
     ASSERT_TRUE(import(strPath));
-    // The tab between "Second" and "paragraph" vanishes with the other
-    // control bytes; paragraph marks are line ends.
-    EXPECT_EQ(renderedText().utf8_string(), std::string("Hello world from Word.\nSecondparagraph with café text.\n\n"
+    // The tab between "Second" and "paragraph" parts them; paragraph marks
+    // are line ends.
+    EXPECT_EQ(renderedText().utf8_string(), std::string("Hello world from Word.\nSecond paragraph with café text.\n\n"
                                                  "Third paragraph after an empty line.\n"));
     EXPECT_EQ(rendered().Left(7), "{page1}");
     EXPECT_EQ(m_dm.getFileName().GetFullPath(), strPath);
@@ -184,10 +184,8 @@ TEST_F(CDOCFileParserTest, TextBeyondLatin1SavedByLibreOfficeKeepsItsWords)
         ASSERT_TRUE(m_dm.initPerFileParams());
         const wxString strFixtures = testSourcePath("docmodel_serializer/tests/fixtures/");
         ASSERT_TRUE(import(strFixtures + "doc/" + pszName + ".doc")) << pszName;
-        wxString strSource = wxString::FromUTF8(readTestFile(strFixtures + "src/" + pszName + ".txt"));
-        // The tab of the simple text vanishes with the other control bytes.
-        strSource.Replace("\t", "");
-        const wxArrayString arrSource = wxStringTokenize(strSource, " \n");
+        const wxString strSource = wxString::FromUTF8(readTestFile(strFixtures + "src/" + pszName + ".txt"));
+        const wxArrayString arrSource = wxStringTokenize(strSource, " \t\n");
         const std::vector<wxString> expected(arrSource.begin(), arrSource.end());
         EXPECT_EQ(words(), expected) << pszName;
     }
@@ -329,8 +327,8 @@ TEST_F(CDOCFileParserTest, TextOfTheStreamByTheFileInformationBlock)
         const char* pszText;  // UTF-8
     };
     const Case cases[] = {
-        {"paragraph marks, tabs and field bytes", wordStream("Hello\rWorld\tTab\x07" "end\x13x\x15."),
-         "Hello\nWorldTabendx."},
+        {"paragraph marks, separators, other control bytes and a field without a result",
+         wordStream("Hello\rWorld\tTab\x07" "end\x13x\x15.\x01\x02\x1f"), "Hello\nWorld Tab end."},
         {"Windows-1252 bytes", wordStream("caf\xe9 na\xefve"), "café naïve"},
         {"16-bit text reads as its low bytes", wordStream(std::string("W\0o\0r\0d\0", 8)), "Word"},
         {"nFib of 100 reads nothing", wordStream("ignored text", 100), ""},
