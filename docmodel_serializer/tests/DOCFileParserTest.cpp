@@ -269,8 +269,9 @@ TEST_F(CDOCFileParserTest, ReadsADocumentSavedByLibreOffice)
 
 TEST_F(CDOCFileParserTest, TextBeyondLatin1SavedByLibreOfficeKeepsItsWords)
 {
-    // LibreOffice keeps Czech, Greek, Cyrillic, Chinese, curly quotes and
-    // dashes in UTF-16 pieces, Latin-1 text in 8-bit ones.
+    // Czech, Greek, Cyrillic, Chinese, curly quotes and dashes; LibreOffice
+    // 7.4 writes every text, plain ASCII too, in UTF-16 pieces (8-bit
+    // pieces are made by hand in the tests below).
     for (const char* pszName : {"word_unicode", "word_ascii", "word_latin1", "word_simple"}) {
         ASSERT_TRUE(m_dm.initPerFileParams());
         const wxString strFixtures = testSourcePath("docmodel_serializer/tests/fixtures/");
