@@ -18,7 +18,7 @@
 // Either way the text is read in chunks of at most 4096 bytes through one
 // CWordTextFilter, whose state carries across chunks and pieces: a field
 // gives its result only, Word's separators (tab, cell mark, line, page and
-// section break) part words, other control characters are dropped; only
+// section break) separate words, other control characters are dropped; only
 // whole paragraphs are split into words, so a word, a character or a
 // field that a chunk's or a piece's end cuts is never cut in the document.
 //

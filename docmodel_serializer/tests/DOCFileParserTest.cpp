@@ -144,7 +144,7 @@ std::string pieceStream(const std::string& strPieceBytes, unsigned long ulCcpTex
 
 // The text of a flat ODF document's body as a reader sees it: footnotes
 // and the contents' entry templates left out; paragraphs, cells, tabs,
-// line breaks and spaces part words.
+// line breaks and spaces separate words.
 void appendWrittenText(const wxXmlNode* pNode, wxString& strText)
 {
     for (const wxXmlNode* pChild = pNode->GetChildren(); pChild; pChild = pChild->GetNext()) {
@@ -320,7 +320,7 @@ TEST_F(CDOCFileParserTest, FieldsAndSeparatorsSavedByLibreOfficeReadAsTheWordsWr
     EXPECT_TRUE(m_messages.empty());
 }
 
-TEST_F(CDOCFileParserTest, AFieldReadsAsItsResultAndSeparatorsPartWords)
+TEST_F(CDOCFileParserTest, AFieldReadsAsItsResultAndSeparatorsSeparateWords)
 {
     struct Case {
         const char* pszWhat;
