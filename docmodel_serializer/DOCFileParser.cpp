@@ -24,22 +24,15 @@ unsigned long long readUint32(const unsigned char* p)
 
 unsigned int readUint16(const unsigned char* p) { return p[0] + p[1] * 256u; }
 
-// Paragraph marks become LF; every other control character goes, as in
-// the reading of the byte range.
-void appendCleaned(const wxString& strDecoded, wxString& strOut)
+wxUniChar filteredChar(CWordTextFilter::EOutput eOutput, wxUniChar ch)
 {
-    for (wxUniChar ch : strDecoded) {
-        const wxUint32 uiCode = ch.GetValue();
-        if (uiCode == static_cast<wxUint32>(CVelmoChars::kCarriageReturnChar) ||
-            uiCode == static_cast<wxUint32>(CVelmoChars::kNewlineChar))
-            strOut += CVelmoChars::kNewlineChar;
-        else if (uiCode >= 32)
-            strOut += ch;
-    }
+    return eOutput == CWordTextFilter::eBlank     ? wxUniChar(CVelmoChars::kSpaceChar)
+           : eOutput == CWordTextFilter::eNewline ? wxUniChar(CVelmoChars::kNewlineChar)
+                                                  : ch;
 }
 
-// The text of the pieces as it is read: decoded, cleaned, and handed on a
-// whole paragraph at a time. UTF-16 units wait while they end with the
+// The text of the pieces as it is read: decoded, filtered, and handed on
+// a whole paragraph at a time. UTF-16 units wait while they end with the
 // first half of a surrogate pair, so a pair that a chunk's or a piece's
 // edge cuts stays one character; a half without its partner becomes
 // U+FFFD.
@@ -70,7 +63,11 @@ private:
         if (nUnits == 0)
             return true;
         const size_t nOld = m_strPending.length();
-        appendCleaned(CTextDecoding::decodeUtf16(m_units.data(), nUnits), m_strPending);
+        for (wxUniChar ch : CTextDecoding::decodeUtf16(m_units.data(), nUnits)) {
+            const CWordTextFilter::EOutput eOutput = m_filter.take(ch.GetValue());
+            if (eOutput != CWordTextFilter::eDrop)
+                m_strPending += filteredChar(eOutput, ch);
+        }
         m_units.erase(0, nUnits);
         // Only the new text is searched for the last paragraph mark, so a
         // long paragraph costs linear time.
@@ -89,11 +86,58 @@ private:
     }
 
     CDOCFileParser& m_parser;
+    // Fields and separators are read on decoded characters, so a field's
+    // skipped instruction never joins the halves of a broken pair.
+    CWordTextFilter m_filter;
     std::u16string m_units;
     wxString m_strPending;
 };
 
 }  // namespace
+
+CWordTextFilter::EOutput CWordTextFilter::take(uint32_t uiCode)
+{
+    switch (uiCode) {
+    case kFieldBegin:
+        m_openFields.push_back(true);
+        ++m_nInInstruction;
+        return eDrop;
+    case kFieldSeparator:
+        if (!m_openFields.empty() && m_openFields.back()) {
+            m_openFields.back() = false;
+            --m_nInInstruction;
+        }
+        return eDrop;
+    case kFieldEnd:
+        if (!m_openFields.empty()) {
+            if (m_openFields.back())
+                --m_nInInstruction;
+            m_openFields.pop_back();
+        }
+        return eDrop;
+    default:
+        break;
+    }
+    const bool bLineEnd = uiCode == static_cast<uint32_t>(CVelmoChars::kCarriageReturnChar) ||
+                          uiCode == static_cast<uint32_t>(CVelmoChars::kNewlineChar);
+    if (m_nInInstruction > 0) {
+        if (!bLineEnd && uiCode != kCellMark && uiCode != kPageBreak)
+            return eDrop;
+        // Damaged nesting: skipping stops at the paragraph's end rather than
+        // swallowing the rest of the document.
+        m_openFields.clear();
+        m_nInInstruction = 0;
+    }
+    const bool bAfterCellMark = m_bAfterCellMark;
+    m_bAfterCellMark = uiCode == kCellMark;
+    if (bLineEnd || uiCode == kLineBreak || uiCode == kPageBreak)
+        return eNewline;
+    if (uiCode == kCellMark)
+        return bAfterCellMark ? eNewline : eBlank;
+    if (uiCode == kTab)
+        return eBlank;
+    return uiCode < 32 ? eDrop : eKeep;
+}
 
 CDOCFileParser::CDOCFileParser(CDataManager* pDataManager, const wxString& strPath)
     : CFileParser(strPath), CDataManagerSerializerBase(pDataManager)
@@ -181,6 +225,7 @@ bool CDOCFileParser::parseNonComplexFile(const unsigned char* pHeader, COLEStrea
     // the rest of it. Only the new bytes are searched for the last
     // paragraph mark, so a long paragraph costs linear time.
     std::string pending;
+    CWordTextFilter filter;
     long long llRead = 0;
     while (llRead < llLength) {
         const size_t nWant = static_cast<size_t>(std::min<long long>(llLength - llRead, kChunkSize));
@@ -188,10 +233,7 @@ bool CDOCFileParser::parseNonComplexFile(const unsigned char* pHeader, COLEStrea
         if (nGot == 0)
             break;
         const size_t nOld = pending.size();
-        pending.resize(nOld + nGot + 1);
-        size_t nOutput = 0;
-        removeUnsupportedChars(input.data(), nGot, &pending[nOld], nOutput);
-        pending.resize(nOld + nOutput);
+        appendFiltered(filter, input.data(), nGot, pending);
         size_t nEnd = pending.size();
         while (nEnd > nOld && pending[nEnd - 1] != CVelmoChars::kNewlineChar)
             --nEnd;
@@ -211,20 +253,24 @@ bool CDOCFileParser::parseText(const char* pText, size_t nLength)
     return parser.load();
 }
 
-bool CDOCFileParser::removeUnsupportedChars(const unsigned char* pInput, size_t nInput, char* pOutput, size_t& nOutput)
+void CDOCFileParser::appendFiltered(CWordTextFilter& filter, const unsigned char* pInput, size_t nInput,
+                                    std::string& output)
 {
-    size_t nOut = 0;
     for (size_t n = 0; n < nInput; ++n) {
-        const unsigned char byte = pInput[n];
-        if (byte == static_cast<unsigned char>(CVelmoChars::kCarriageReturnChar) ||
-            byte == static_cast<unsigned char>(CVelmoChars::kNewlineChar))
-            pOutput[nOut++] = CVelmoChars::kNewlineChar;
-        else if (byte >= 32)
-            pOutput[nOut++] = static_cast<char>(byte);
+        switch (filter.take(pInput[n])) {
+        case CWordTextFilter::eKeep:
+            output += static_cast<char>(pInput[n]);
+            break;
+        case CWordTextFilter::eBlank:
+            output += CVelmoChars::kSpaceChar;
+            break;
+        case CWordTextFilter::eNewline:
+            output += CVelmoChars::kNewlineChar;
+            break;
+        case CWordTextFilter::eDrop:
+            break;
+        }
     }
-    pOutput[nOut] = '\0';
-    nOutput = nOut;
-    return true;
 }
 
 wchar_t CDOCFileParser::compressedCharToUnicode(unsigned char byte)

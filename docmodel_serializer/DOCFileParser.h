@@ -15,10 +15,12 @@
 // range [fcMin, fcMac) that the FIB gives are read as they are: each whole
 // paragraph decoded as UTF-8 where valid, otherwise Windows-1252.
 //
-// Either way the text is read in chunks of at most 4096 bytes, control
-// characters other than paragraph marks dropped (CR and LF become LF),
-// and only whole paragraphs are split into words: a word or a character
-// that a chunk's or a piece's end cuts is never cut in the document.
+// Either way the text is read in chunks of at most 4096 bytes through one
+// CWordTextFilter, whose state carries across chunks and pieces: a field
+// gives its result only, Word's separators (tab, cell mark, line, page and
+// section break) separate words, other control characters are dropped; only
+// whole paragraphs are split into words, so a word, a character or a
+// field that a chunk's or a piece's end cuts is never cut in the document.
 //
 // A damaged file never makes the import read outside the stream: a piece
 // table whose pieces lie past the stream, overlap, or name more text than
@@ -29,6 +31,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include <wx/string.h>
@@ -56,6 +59,43 @@ struct CWordPieceTableLocation {
     uint32_t m_uiFcClx = 0;
     uint32_t m_uiLcbClx = 0;
     uint32_t m_uiCcpText = 0;
+};
+
+// What Word's marks in the main text make of it, one character at a time
+// (8-bit byte or decoded character alike):
+// - a field is "begin, instruction, separator, result, end" (0x13, 0x14,
+//   0x15); it reads as its result only, one without a separator as nothing.
+//   Fields nest: a separator or an end belongs to the innermost open field,
+//   one with no open field is ignored. The marks themselves are no text.
+// - an instruction never spans a paragraph: a paragraph end (CR, LF, cell
+//   mark, page break) met inside one means damaged nesting, so every open
+//   field is forgotten there and reading goes on with that mark, not a
+//   character of the rest lost.
+// - of the characters read, CR, LF, line break (11) and page or section
+//   break (12) end a line; a tab ends a word; a cell mark (7) ends a word,
+//   and ends a line where it follows a cell mark, as a row's end mark
+//   follows its last cell's (an empty cell reads as a row's end too: words
+//   still never merge); other control characters vanish.
+class CWordTextFilter {
+public:
+    enum EOutput { eDrop, eKeep, eBlank, eNewline };
+
+    static constexpr uint32_t kCellMark = 0x07;
+    static constexpr uint32_t kTab = 0x09;
+    static constexpr uint32_t kLineBreak = 0x0B;
+    static constexpr uint32_t kPageBreak = 0x0C;
+    static constexpr uint32_t kFieldBegin = 0x13;
+    static constexpr uint32_t kFieldSeparator = 0x14;
+    static constexpr uint32_t kFieldEnd = 0x15;
+
+    // What the next character of the text gives.
+    EOutput take(uint32_t uiCode);
+
+private:
+    // One flag per open field, innermost last: still in its instruction.
+    std::vector<bool> m_openFields;
+    size_t m_nInInstruction = 0;
+    bool m_bAfterCellMark = false;
 };
 
 class CDOCFileParser : public CFileParser, public CDataManagerSerializerBase {
@@ -144,10 +184,10 @@ public:
     // Word's mapping of an 8-bit piece's byte.
     static wchar_t compressedCharToUnicode(unsigned char byte);
 
-    // Copies the bytes, CR and LF as LF, other bytes below 32 dropped;
-    // ends the output with a NUL (pOutput holds nInput + 1 bytes).
-    // nOutput receives the count without the NUL. True.
-    static bool removeUnsupportedChars(const unsigned char* pInput, size_t nInput, char* pOutput, size_t& nOutput);
+    // Appends the bytes as the filter reads them: blanks and LFs for the
+    // separators, nothing for what it drops.
+    static void appendFiltered(CWordTextFilter& filter, const unsigned char* pInput, size_t nInput,
+                               std::string& output);
 
     // The complex-file explanation, as shown.
     static wxString getComplexFileMessage();

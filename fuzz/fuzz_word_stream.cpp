@@ -16,11 +16,15 @@
 // inside its stream, pieces in order from 0, covering ccpText, inside the
 // WordDocument stream and together no longer than it), the pieces'
 // text read at once (8-bit by Word's table, UTF-16LE); otherwise the text
-// range (control bytes dropped, CR and LF line ends, each line decoded on
-// its own); nothing is written outside the working folder.
+// range (each line decoded on its own); either way with Word's marks read
+// here on their own (wordReading): a field as its result, with damaged
+// nesting ended at a paragraph's end; tabs, cell marks, line, page and
+// paragraph breaks as separators; other control characters dropped.
+// Nothing is written outside the working folder.
 #include <algorithm>
 #include <cstdint>
 #include <utility>
+#include <vector>
 
 #include <gsf/gsf.h>
 
@@ -151,17 +155,77 @@ bool pieceText(const std::string& stream, const char* pszTable, const std::strin
     return true;
 }
 
-// The words of the main text, whose pieces are decoded first, then cleaned.
+// Word's marks, read in two passes: first which characters are read at
+// all, then what each of those becomes. Field marks are never read, nor
+// what lies in the instruction of any open field, unless it is a
+// paragraph's end (CR, LF, cell mark 7, page break 12): that shows the
+// nesting damaged, and every open field is forgotten. Of what is read, CR,
+// LF, 11 and 12 end a line, a tab a word; a cell mark ends a word, or a
+// line (a row) right after another cell mark that was read; other control
+// characters vanish. Codes map to a blank (' '), a line end ('\n'), or
+// themselves; 0 marks one that vanishes.
+std::vector<uint32_t> wordReading(const std::vector<uint32_t>& codes)
+{
+    std::vector<uint32_t> read;
+    std::vector<char> inInstruction;  // per open field, innermost last
+    size_t nHiding = 0;
+    for (uint32_t uiCode : codes) {
+        switch (uiCode) {
+        case 0x13:
+            inInstruction.push_back(1);
+            ++nHiding;
+            continue;
+        case 0x14:
+            if (!inInstruction.empty() && inInstruction.back()) {
+                inInstruction.back() = 0;
+                --nHiding;
+            }
+            continue;
+        case 0x15:
+            if (!inInstruction.empty()) {
+                nHiding -= inInstruction.back();
+                inInstruction.pop_back();
+            }
+            continue;
+        default:
+            break;
+        }
+        const bool bParagraphEnd = uiCode == '\r' || uiCode == '\n' || uiCode == 7 || uiCode == 12;
+        if (nHiding > 0 && !bParagraphEnd)
+            continue;
+        if (nHiding > 0) {
+            inInstruction.clear();
+            nHiding = 0;
+        }
+        read.push_back(uiCode);
+    }
+    std::vector<uint32_t> out(read.size());
+    for (size_t i = 0; i < read.size(); ++i) {
+        const uint32_t uiCode = read[i];
+        if (uiCode == 7)
+            out[i] = i > 0 && read[i - 1] == 7 ? '\n' : ' ';
+        else if (uiCode == '\r' || uiCode == '\n' || uiCode == 11 || uiCode == 12)
+            out[i] = '\n';
+        else if (uiCode == 9)
+            out[i] = ' ';
+        else
+            out[i] = uiCode < 32 ? 0 : uiCode;
+    }
+    return out;
+}
+
+// The words of the main text, whose pieces are decoded first, then read.
 std::vector<wxString> pieceWords(const wxString& strText)
 {
-    wxString strCleaned;
-    for (wxUniChar ch : strText) {
-        if (ch == '\r' || ch == '\n')
-            strCleaned += '\n';
-        else if (ch.GetValue() >= 32)
-            strCleaned += ch;
+    std::vector<uint32_t> codes;
+    for (wxUniChar ch : strText)
+        codes.push_back(ch.GetValue());
+    wxString strRead;
+    for (uint32_t uiCode : wordReading(codes)) {
+        if (uiCode != 0)
+            strRead += wxUniChar(uiCode);
     }
-    return qvfuzz::splitWords(qvfuzz::blankedForWords(strCleaned));
+    return qvfuzz::splitWords(qvfuzz::blankedForWords(strRead));
 }
 
 // The words the stream's text range holds.
@@ -174,13 +238,13 @@ std::vector<wxString> expectedWords(const std::string& stream)
         return {};
     const unsigned long ulMin = readUint32(stream, CDOCFileParser::kFcMinOffset);
     const unsigned long ulMac = std::min<unsigned long>(readUint32(stream, CDOCFileParser::kFcMacOffset), stream.size());
+    std::vector<uint32_t> codes;
+    for (unsigned long ul = ulMin; ul < ulMac; ++ul)
+        codes.push_back(static_cast<unsigned char>(stream[ul]));
     std::string text;
-    for (unsigned long ul = ulMin; ul < ulMac; ++ul) {
-        const unsigned char byte = static_cast<unsigned char>(stream[ul]);
-        if (byte == '\r' || byte == '\n')
-            text += '\n';
-        else if (byte >= 32)
-            text += static_cast<char>(byte);
+    for (uint32_t uiCode : wordReading(codes)) {
+        if (uiCode != 0)
+            text += static_cast<char>(uiCode);
     }
     // Paragraphs decoded one by one; no byte-order mark means anything here.
     std::vector<wxString> words;

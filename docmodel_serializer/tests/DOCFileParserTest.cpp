@@ -11,12 +11,14 @@
 #include <string>
 
 #include <wx/tokenzr.h>
+#include <wx/xml/xml.h>
 
 #include "ErrorLogRecorder.h"
 #include "ImportTestSupport.h"
 #include "LinearGrowth.h"
 #include "MessageRecorder.h"
 #include "docmodel_serializer/DOCFileParser.h"
+#include "xmlload/XmlLoader.h"
 
 namespace {
 
@@ -140,6 +142,64 @@ std::string pieceStream(const std::string& strPieceBytes, unsigned long ulCcpTex
     return bytes;
 }
 
+// The text of a flat ODF document's body as a reader sees it: footnotes
+// and the contents' entry templates left out; paragraphs, cells, tabs,
+// line breaks and spaces separate words.
+void appendWrittenText(const wxXmlNode* pNode, wxString& strText)
+{
+    for (const wxXmlNode* pChild = pNode->GetChildren(); pChild; pChild = pChild->GetNext()) {
+        if (pChild->GetType() == wxXML_TEXT_NODE) {
+            strText += pChild->GetContent();
+            continue;
+        }
+        const wxString strName = pChild->GetName();
+        if (pChild->GetType() != wxXML_ELEMENT_NODE || strName == "text:note" ||
+            strName == "text:table-of-content-source")
+            continue;
+        appendWrittenText(pChild, strText);
+        if (strName == "text:p" || strName == "text:h" || strName == "table:table-cell" || strName == "text:tab" ||
+            strName == "text:line-break" || strName == "text:s")
+            strText += ' ';
+    }
+}
+
+std::vector<wxString> writtenWords(const wxString& strFodtPath)
+{
+    wxXmlDocument doc;
+    CXmlLoader loader;
+    if (!loader.loadFile(strFodtPath, doc)) {
+        ADD_FAILURE() << loader.getErrorMessage();
+        return {};
+    }
+    wxString strText;
+    for (const wxXmlNode* pNode = doc.GetRoot()->GetChildren(); pNode; pNode = pNode->GetNext()) {
+        if (pNode->GetName() == "office:body")
+            appendWrittenText(pNode, strText);
+    }
+    const wxArrayString arrWords = wxStringTokenize(strText, " \t\r\n");
+    return std::vector<wxString>(arrWords.begin(), arrWords.end());
+}
+
+// How a hand-built main text is stored.
+enum class EStored { kByteRange, kEightBitPiece, kUtf16Piece, kEightBitThenUtf16, kUtf16ThenEightBit };
+
+const char* storedName(EStored eStored)
+{
+    switch (eStored) {
+    case EStored::kByteRange:
+        return "byte range";
+    case EStored::kEightBitPiece:
+        return "one 8-bit piece";
+    case EStored::kUtf16Piece:
+        return "one UTF-16 piece";
+    case EStored::kEightBitThenUtf16:
+        return "8-bit, then UTF-16 piece";
+    case EStored::kUtf16ThenEightBit:
+        return "UTF-16, then 8-bit piece";
+    }
+    return "";
+}
+
 class CDOCFileParserTest : public CImportTest {
 protected:
     bool import(const wxString& strPath)
@@ -158,8 +218,39 @@ protected:
         return strPath;
     }
 
+    // A file whose main text is the Latin-1 text, stored as eStored: in
+    // the byte range, or in pieces whose edge (for two) lies at nEdge.
+    wxString storedFile(const std::string& strText, EStored eStored, size_t nEdge = 0)
+    {
+        if (eStored == EStored::kByteRange)
+            return compoundFile(wordStream(strText));
+        const std::string strHead = strText.substr(0, nEdge);
+        const std::string strTail = strText.substr(nEdge);
+        std::string strBytes;
+        std::vector<unsigned long> cps = {0};
+        std::vector<unsigned long> fcs;
+        const auto addPiece = [&](const std::string& strPart, bool bEightBit) {
+            const unsigned long ulAt = kPieceTextStart + strBytes.size();
+            fcs.push_back(bEightBit ? kCompressed | (ulAt * 2) : ulAt);
+            strBytes += bEightBit ? strPart : utf16(wxString(strPart.data(), wxConvISO8859_1, strPart.size()).utf8_str());
+            cps.push_back(cps.back() + strPart.size());
+        };
+        if (eStored == EStored::kEightBitPiece || eStored == EStored::kUtf16Piece) {
+            addPiece(strText, eStored == EStored::kEightBitPiece);
+        } else {
+            addPiece(strHead, eStored == EStored::kEightBitThenUtf16);
+            addPiece(strTail, eStored == EStored::kUtf16ThenEightBit);
+        }
+        const std::string strClx = clx(cps, fcs);
+        return compoundFile(
+            CStreams{{"WordDocument", pieceStream(strBytes, cps.back(), strClx.size())}, {"1Table", strClx}});
+    }
+
     CMessageRecorder m_messages;
 };
+
+constexpr EStored kEveryStorage[] = {EStored::kByteRange, EStored::kEightBitPiece, EStored::kUtf16Piece,
+                                     EStored::kEightBitThenUtf16, EStored::kUtf16ThenEightBit};
 
 }  // namespace
 
@@ -167,9 +258,9 @@ TEST_F(CDOCFileParserTest, ReadsADocumentSavedByLibreOffice)
 {
     const wxString strPath = testSourcePath("docmodel_serializer/tests/fixtures/doc/word_simple.doc");
     ASSERT_TRUE(import(strPath));
-    // The tab between "Second" and "paragraph" vanishes with the other
-    // control bytes; paragraph marks are line ends.
-    EXPECT_EQ(renderedText().utf8_string(), std::string("Hello world from Word.\nSecondparagraph with café text.\n\n"
+    // The tab between "Second" and "paragraph" parts them; paragraph marks
+    // are line ends.
+    EXPECT_EQ(renderedText().utf8_string(), std::string("Hello world from Word.\nSecond paragraph with café text.\n\n"
                                                  "Third paragraph after an empty line.\n"));
     EXPECT_EQ(rendered().Left(7), "{page1}");
     EXPECT_EQ(m_dm.getFileName().GetFullPath(), strPath);
@@ -178,18 +269,140 @@ TEST_F(CDOCFileParserTest, ReadsADocumentSavedByLibreOffice)
 
 TEST_F(CDOCFileParserTest, TextBeyondLatin1SavedByLibreOfficeKeepsItsWords)
 {
-    // LibreOffice keeps Czech, Greek, Cyrillic, Chinese, curly quotes and
-    // dashes in UTF-16 pieces, Latin-1 text in 8-bit ones.
+    // Czech, Greek, Cyrillic, Chinese, curly quotes and dashes; LibreOffice
+    // 7.4 writes every text, plain ASCII too, in UTF-16 pieces (8-bit
+    // pieces are made by hand in the tests below).
     for (const char* pszName : {"word_unicode", "word_ascii", "word_latin1", "word_simple"}) {
         ASSERT_TRUE(m_dm.initPerFileParams());
         const wxString strFixtures = testSourcePath("docmodel_serializer/tests/fixtures/");
         ASSERT_TRUE(import(strFixtures + "doc/" + pszName + ".doc")) << pszName;
-        wxString strSource = wxString::FromUTF8(readTestFile(strFixtures + "src/" + pszName + ".txt"));
-        // The tab of the simple text vanishes with the other control bytes.
-        strSource.Replace("\t", "");
-        const wxArrayString arrSource = wxStringTokenize(strSource, " \n");
+        const wxString strSource = wxString::FromUTF8(readTestFile(strFixtures + "src/" + pszName + ".txt"));
+        const wxArrayString arrSource = wxStringTokenize(strSource, " \t\n");
         const std::vector<wxString> expected(arrSource.begin(), arrSource.end());
         EXPECT_EQ(words(), expected) << pszName;
+    }
+    EXPECT_TRUE(m_messages.empty());
+}
+
+TEST_F(CDOCFileParserTest, FieldsAndSeparatorsSavedByLibreOfficeReadAsTheWordsWritten)
+{
+    // LibreOffice writes links, the contents (links nested in its result),
+    // page numbers, page references and dates as fields; tabs, table cells,
+    // manual line breaks and page breaks as Word's separators; the footnote
+    // after the main text. Each document has long paragraphs whose fields
+    // cross the reader's chunks of 4096 bytes.
+    struct Case {
+        const char* pszName;
+        std::vector<const char*> lines;  // UTF-8, some whole lines of the text
+    };
+    const Case cases[] = {
+        {"word_fields",
+         {"Opening words 1", "Alpha Beta Gamma", "one", "Line", "Read the online guide today",
+          "Page 1 of the text here", "City Nights Euro", "Köln three 420", "Kraków two 260",
+          "That is all before the break", "After the page break"}},
+        {"word_fields_unicode",
+         {"Úvodní slova 1", "Αλφα Βήτα Γάμμα", "jedna", "Řádka", "Přečtěte návod онлайн dnes",
+          "Σελίδα 1 του κειμένου εδώ", "Město Ночи 欧元", "Praha три 420", "Αθήνα δύο 260",
+          "To je vše před zlomem", "Po zlomu stránky"}},
+    };
+    const wxString strFixtures = testSourcePath("docmodel_serializer/tests/fixtures/");
+    for (const Case& c : cases) {
+        ASSERT_TRUE(m_dm.initPerFileParams());
+        ASSERT_TRUE(import(strFixtures + "doc/" + c.pszName + ".doc")) << c.pszName;
+        const std::vector<wxString> expected = writtenWords(strFixtures + "src/" + c.pszName + ".fodt");
+        ASSERT_GT(expected.size(), 1000u) << c.pszName;
+        EXPECT_EQ(words(), expected) << c.pszName;
+        const wxArrayString arrLines = wxStringTokenize(renderedText(), "\n");
+        for (const char* pszLine : c.lines) {
+            EXPECT_NE(arrLines.Index(wxString::FromUTF8(pszLine)), wxNOT_FOUND) << c.pszName << ": " << pszLine;
+        }
+    }
+    EXPECT_TRUE(m_messages.empty());
+}
+
+TEST_F(CDOCFileParserTest, AFieldReadsAsItsResultAndSeparatorsSeparateWords)
+{
+    struct Case {
+        const char* pszWhat;
+        std::string strText;
+        const char* pszRendered;
+    };
+    const Case cases[] = {
+        {"a link", "Read the \x13 HYPERLINK \"https://example.org/guide\"\x01\x14online guide\x15 today",
+         "Read the online guide today"},
+        {"a page number", "Page \x13 PAGE \x14" "1\x15 of the text", "Page 1 of the text"},
+        {"a field without a separator gives nothing", "term\x13 XE \"term\" \x15 next", "term next"},
+        {"a field inside an instruction", "x \x13 IF \x13 PAGE \x14" "3\x15 = 3 \"yes\" \x14yes\x15 y", "x yes y"},
+        {"fields inside a result that spans paragraphs",
+         "\x13 TOC \\o \x14\x13 HYPERLINK \\l \"a\" \x14Intro\t1\x15\r\x13 HYPERLINK \\l \"b\" \x14"
+         "End\t2\x15\r\x15" "After",
+         "Intro 1\nEnd 2\nAfter"},
+        {"separators and ends without a field", "one\x15 two\x14 three", "one two three"},
+        {"a begin never ended skips to its paragraph's end", "keep \x13 PAGE lost\rnext paragraph",
+         "keep\nnext paragraph"},
+        {"an inner begin never ended, then the outer end", "\x13 A \x14res \x13 B lost\rafter\x15 tail",
+         "res\nafter tail"},
+        {"a begin never ended stops at a cell mark", "\x13 A lost\x07" "cell\x07\x07", "cell\n"},
+        {"a begin never ended stops at a page break", "\x13 A lost\x0cpage", "\npage"},
+        {"tabs, line and page breaks", "Alpha\tBeta\tGamma\x0bone\x0cLine", "Alpha Beta Gamma\none\nLine"},
+        {"a table's cells and rows, then a paragraph",
+         "City\x07Nights\x07\x07K\xf6ln\x07three\x07\x07That is all\r",
+         "City Nights\nK\u00f6ln three\nThat is all\n"},
+        {"other control characters vanish", "foot\x02note pic\x01ture soft\x1fhyphen", "footnote picture softhyphen"},
+    };
+    for (const Case& c : cases) {
+        for (EStored eStored : {EStored::kByteRange, EStored::kEightBitPiece, EStored::kUtf16Piece}) {
+            ASSERT_TRUE(m_dm.initPerFileParams());
+            EXPECT_TRUE(import(storedFile(c.strText, eStored))) << c.pszWhat;
+            EXPECT_EQ(renderedText(), wxString::FromUTF8(c.pszRendered)) << c.pszWhat << ", " << storedName(eStored);
+        }
+    }
+    EXPECT_TRUE(m_messages.empty());
+}
+
+TEST_F(CDOCFileParserTest, FieldsAndSeparatorsCarryAcrossChunksAndPieces)
+{
+    // Each text is cut between its two halves by a chunk's edge of 4096
+    // bytes (one 8-bit piece or the byte range: 4096 characters; one
+    // UTF-16 piece: 2048) or by a piece's edge; blank-separated filler
+    // words before it put the cut there.
+    struct Case {
+        const char* pszWhat;
+        std::string strBefore;
+        std::string strAfter;
+        const char* pszRendered;
+    };
+    const Case cases[] = {
+        {"an instruction across the edge", "Read the \x13 HYPER", "LINK \"x\" \x14guide\x15 today",
+         "Read the guide today"},
+        {"a separator at the edge", "Read the \x13 HYPERLINK \"x\" ", "\x14guide\x15 today", "Read the guide today"},
+        {"a result across the edge", "Page \x13 PAGE \x14" "12", "34\x15 of", "Page 1234 of"},
+        {"a field ended after the edge", "Page \x13 PAGE \x14" "9", "\x15th", "Page 9th"},
+        {"nested fields across the edge", "x \x13 IF \x13 PA", "GE \x14" "3\x15 \x14yes\x15 y", "x yes y"},
+        {"an unended begin before, its paragraph's end after", "keep \x13 PAGE lo", "st\rnext", "keep\nnext"},
+        {"a row's two cell marks", "Euro\x07", "\x07" "K\xf6ln", "Euro\nK\u00f6ln"},
+        {"a tab", "Alpha", "\tBeta", "Alpha Beta"},
+        {"a line break", "one\x0b", "Line", "one\nLine"},
+    };
+    for (const Case& c : cases) {
+        for (EStored eStored : kEveryStorage) {
+            ASSERT_TRUE(m_dm.initPerFileParams());
+            const bool bUtf16First = eStored == EStored::kUtf16Piece || eStored == EStored::kUtf16ThenEightBit;
+            const size_t nChunk = bUtf16First ? CDOCFileParser::kChunkSize / 2 : CDOCFileParser::kChunkSize;
+            const size_t nFiller = (nChunk - c.strBefore.size()) / 2;
+            std::string strBefore = c.strBefore;
+            // Filler of "f " words, and one blank more where the count is odd.
+            strBefore.insert(0, (nChunk - c.strBefore.size()) % 2 ? " " : "");
+            for (size_t n = 0; n < nFiller; ++n)
+                strBefore.insert(0, "f ");
+            ASSERT_EQ(strBefore.size(), nChunk);
+            EXPECT_TRUE(import(storedFile(strBefore + c.strAfter, eStored, nChunk))) << c.pszWhat;
+            wxString strExpected;
+            for (size_t n = 0; n < nFiller; ++n)
+                strExpected += "f ";
+            EXPECT_EQ(renderedText(), strExpected + wxString::FromUTF8(c.pszRendered))
+                << c.pszWhat << ", " << storedName(eStored);
+        }
     }
     EXPECT_TRUE(m_messages.empty());
 }
@@ -329,8 +542,8 @@ TEST_F(CDOCFileParserTest, TextOfTheStreamByTheFileInformationBlock)
         const char* pszText;  // UTF-8
     };
     const Case cases[] = {
-        {"paragraph marks, tabs and field bytes", wordStream("Hello\rWorld\tTab\x07" "end\x13x\x15."),
-         "Hello\nWorldTabendx."},
+        {"paragraph marks, separators, other control bytes and a field without a result",
+         wordStream("Hello\rWorld\tTab\x07" "end\x13x\x15.\x01\x02\x1f"), "Hello\nWorld Tab end."},
         {"Windows-1252 bytes", wordStream("caf\xe9 na\xefve"), "café naïve"},
         {"16-bit text reads as its low bytes", wordStream(std::string("W\0o\0r\0d\0", 8)), "Word"},
         {"nFib of 100 reads nothing", wordStream("ignored text", 100), ""},
