@@ -14,6 +14,14 @@ file(MAKE_DIRECTORY "${download}")
 execute_process(COMMAND apt-get download "${QV_PACKAGE}" WORKING_DIRECTORY "${download}"
   RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE output)
 file(GLOB debs "${download}/${QV_PACKAGE}_*.deb")
+# Images often come without package lists; root (CI) fetches them once.
+execute_process(COMMAND id -u OUTPUT_VARIABLE uid OUTPUT_STRIP_TRAILING_WHITESPACE)
+if(NOT debs AND uid STREQUAL "0")
+  execute_process(COMMAND apt-get update -qq RESULT_VARIABLE update_status OUTPUT_QUIET ERROR_QUIET)
+  execute_process(COMMAND apt-get download "${QV_PACKAGE}" WORKING_DIRECTORY "${download}"
+    RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE output)
+  file(GLOB debs "${download}/${QV_PACKAGE}_*.deb")
+endif()
 if(NOT status EQUAL 0 OR NOT debs)
   message(WARNING "error: cannot download the Debian package ${QV_PACKAGE} (apt-get download: ${output}); "
     "the tests that read ${QV_FILE} will fail")
