@@ -4,9 +4,9 @@
 // page through poppler's pdftotext; each page file is then read by a
 // CXpdfPagesXMLParser, one PDF page to one page of the document.
 //
-// The tools folder lies beside the program (<program folder>/Xpdf_tools,
-// as in the build tree) or, in an installed tree, at
-// <program folder>/../lib/quorvel6/Xpdf_tools. The page files go to the
+// The tools folder lies beside the program, <program folder>/Xpdf_tools,
+// in the build tree and in an installed tree alike (kInstalledToolsSubPath
+// tells the layouts). The page files go to the
 // private output folder <working folder>/Xpdf_output (0700), which is
 // emptied before the import and when the parser is deleted; a folder that
 // was refused (a link, another's, no working folder) is never emptied.
@@ -48,7 +48,13 @@ public:
     static constexpr const char* kRootDirName = "Xpdf_tools";
     static constexpr const char* kXpdfOutputDirName = "Xpdf_output";
     static constexpr const char* kPageToolName = "pdftoxml";
-    // Where an installed tree keeps the tools folder, from the program's folder.
+    // The build tree has the program in build/app with Xpdf_tools (and
+    // resources) beside it, its libraries in build/lib. An installed tree
+    // (prefix P) keeps the program, its libraries, Xpdf_tools and
+    // resources side by side in P/lib/quorvel6, and P/bin/Quorvel6 is a
+    // link to that program. The program's folder is that of the real file,
+    // so both find the tools beside the program; this path leads from
+    // P/bin to them, for a program folder taken as the link's.
     static constexpr const char* kInstalledToolsSubPath = "../lib/quorvel6";
     static constexpr const char* kPageFileFormat = "page_%u.xml";
     // Pages converted by one run of the page tool.

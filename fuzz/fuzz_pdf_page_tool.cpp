@@ -9,13 +9,17 @@
 // well-formed XML of the page format that the program's loader reads;
 // where pages, lines and words do not nest in themselves (poppler never
 // does), every word of every line reaches the page files, in order, whole
-// or joined with its neighbours (boxes that touch), never split;
+// or joined with its neighbours (boxes that touch), never split (with a
+// right-to-left letter anywhere: every character, in any order);
 // nothing is written outside the output folder; every info line is one
 // "Key: value" line.
+#include <algorithm>
+
 #include <wx/dir.h>
 #include <wx/xml/xml.h>
 
 #include "FuzzSupport.h"
+#include "pdfpagetool/BidiText.h"
 #include "pdfpagetool/PdfPageTool.h"
 #include "xmlload/XmlLoader.h"
 
@@ -75,6 +79,20 @@ bool joinedFrom(const std::vector<wxString>& written, const std::vector<wxString
     return nNext == expected.size();
 }
 
+// Right-to-left lines are written in reading order: their words keep
+// their characters, not their order.
+bool sameCharacters(const std::vector<wxString>& written, const std::vector<wxString>& expected)
+{
+    auto sorted = [](const std::vector<wxString>& words) {
+        std::vector<wxUniChar> chars;
+        for (const wxString& strWord : words)
+            chars.insert(chars.end(), strWord.begin(), strWord.end());
+        std::sort(chars.begin(), chars.end());
+        return chars;
+    };
+    return sorted(written) == sorted(expected);
+}
+
 void checkPages(const std::string& xhtml, unsigned int uiFirstPage)
 {
     const std::string strDir = qvfuzz::outputDir().utf8_string();
@@ -105,8 +123,12 @@ void checkPages(const std::string& xhtml, unsigned int uiFirstPage)
     CXmlLoader loader;
     wxXmlDocument source;
     std::vector<wxString> expected;
-    if (loader.loadBytes(xhtml, source) && collectWords(source.GetDocumentNode(), 0, 0, expected))
-        QV_FUZZ_CHECK(joinedFrom(written, expected), "every word reaches the page files");
+    if (loader.loadBytes(xhtml, source) && collectWords(source.GetDocumentNode(), 0, 0, expected)) {
+        if (pdfbidi::hasRightToLeft(xhtml))
+            QV_FUZZ_CHECK(sameCharacters(written, expected), "every character reaches the page files");
+        else
+            QV_FUZZ_CHECK(joinedFrom(written, expected), "every word reaches the page files");
+    }
 }
 
 void checkInfo(const std::string& raw)

@@ -3,6 +3,8 @@
 // fixtures/make_fixtures.sh), through the tools folder of the build tree.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +13,7 @@
 #include <wx/filename.h>
 #include <wx/log.h>
 #include <wx/tokenzr.h>
+#include <wx/xml/xml.h>
 
 #include "ImportTestSupport.h"
 #include "MessageRecorder.h"
@@ -20,6 +23,9 @@
 #include "pdfpagetool/PdfPageTool.h"
 #include "pdfpagetool/TextPdfWriter.h"
 #include "velmodata/ProcessRunner.h"
+#include "xmlload/XmlLoader.h"
+
+#include <fribidi.h>
 
 namespace {
 
@@ -220,6 +226,120 @@ TEST(PdfPageTool, WordBoxesThatTouchAreOneWord)
         ASSERT_NE(nEnd, std::string::npos) << c.pszWhat;
         EXPECT_EQ(strPage.substr(nStart + 6, nEnd - nStart - 6), c.pszLine) << c.pszWhat;
     }
+}
+
+namespace {
+
+// One word box of a page line that lies from left to right: its text and
+// how far it reaches; y from 0 to 10.
+struct CBox {
+    const char* pszText;
+    double dXMin;
+    double dXMax;
+};
+
+std::string layoutPage(const std::vector<std::vector<CBox>>& lines)
+{
+    std::string strXhtml = "<doc><page><flow><block>";
+    for (const std::vector<CBox>& line : lines) {
+        strXhtml += "<line>";
+        for (const CBox& box : line)
+            strXhtml += wxString::Format("<word xMin=\"%f\" yMin=\"0\" xMax=\"%f\" yMax=\"10\">%s</word>", box.dXMin,
+                                         box.dXMax, wxString::FromUTF8(box.pszText))
+                            .utf8_string();
+        strXhtml += "</line>";
+    }
+    return strXhtml + "</block></flow></page></doc>";
+}
+
+// The lines of the page file that the tool writes for one page.
+std::vector<std::string> convertedLines(const std::string& strXhtml, const std::vector<CPdfPageWords>* pSpacing)
+{
+    CTestTempDir dir;
+    unsigned int uiWritten = 0;
+    std::string strError;
+    std::vector<std::string> lines;
+    if (!CPdfPageTool::convertBboxLayout(strXhtml, 1, dir.path().utf8_string(), uiWritten, strError, pSpacing))
+        return {"(refused: " + strError + ")"};
+    const std::string strPage = readTestFile(dir.file("page_1.xml"));
+    for (size_t nStart = strPage.find("<line>"); nStart != std::string::npos;
+         nStart = strPage.find("<line>", nStart + 1)) {
+        const size_t nEnd = strPage.find("</line>", nStart);
+        lines.push_back(strPage.substr(nStart + 6, nEnd - nStart - 6));
+    }
+    return lines;
+}
+
+}  // namespace
+
+TEST(PdfPageTool, BlanksComeFromPopplersWordsWhereTheyAreTheLayoutsWords)
+{
+    // poppler's word list says where pdftotext writes a blank; the boxes
+    // decide only where that list is not the page's words.
+    struct Case {
+        const char* pszWhat;
+        std::vector<std::vector<CBox>> lines;
+        CPdfPageWords words;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"a period after a word in another face, boxes apart",
+         {{{"t", 0, 10}, {".", 10.4, 12}, {"next", 15, 30}}},
+         {{"t", false}, {".", true}, {"next", false}},
+         {"t. next"}},
+        {"a digit after a letter in another face", {{{"d", 0, 6}, {"1", 7, 12}}}, {{"d", false}, {"1", false}},
+         {"d1"}},
+        {"touching boxes that poppler sets apart", {{{"a", 0, 10}, {"b", 10, 20}}}, {{"a", true}, {"b", false}},
+         {"a b"}},
+        {"the blanks run on across the page's lines",
+         {{{"one", 0, 20}, {"two", 20.1, 40}}, {{"three", 0, 30}, {"four", 35, 50}}},
+         {{"one", true}, {"two", false}, {"three", false}, {"four", false}},
+         {"one two", "threefour"}},
+        {"other words: the boxes decide", {{{"t", 0, 10}, {".", 10.4, 12}}}, {{"t", false}, {"!", false}},
+         {"t ."}},
+        {"fewer words: the boxes decide", {{{"t", 0, 10}, {".", 10.4, 12}}}, {{"t", false}}, {"t ."}},
+        {"more words: the boxes decide", {{{"t", 0, 10}, {".", 10.4, 12}}},
+         {{"t", false}, {".", false}, {"x", false}}, {"t ."}},
+    };
+    for (const Case& c : cases) {
+        const std::vector<CPdfPageWords> spacing{c.words};
+        EXPECT_EQ(convertedLines(layoutPage(c.lines), &spacing), c.expected) << c.pszWhat;
+    }
+    // Without a word list the boxes decide.
+    EXPECT_EQ(convertedLines(layoutPage(cases[0].lines), nullptr), std::vector<std::string>{"t . next"});
+}
+
+TEST(PdfPageTool, RightToLeftLinesAreWrittenInReadingOrder)
+{
+    // Lines as poppler lays them out, from left to right: a Hebrew or
+    // Arabic word with its letters reversed, the words of a right-to-left
+    // run in reverse order; numbers and Latin words as they are read.
+    struct Case {
+        const char* pszWhat;
+        std::vector<std::vector<CBox>> lines;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"two Hebrew words", {{{"םלוע", 0, 30}, {"םולש", 34, 60}}}, {"שלום עולם"}},
+        {"a number after a prefix, a period at the end",
+         {{{".זוחא", 0, 27}, {"40", 31, 46}, {"־ב", 46, 58}, {"התלע", 62, 92}}},
+         {"עלתה ב־40 אחוז."}},
+        {"a Latin word and a number with a comma",
+         {{{"איהו", 0, 22}, {",", 25, 29}, {"Debian", 29, 72}, {"12", 76, 91}, {"לעו", 95, 115}}},
+         {"ועל Debian 12, והיא"}},
+        {"Arabic", {{{".ملاعلاب", 0, 40}, {"ابحرم", 44, 70}}}, {"مرحبا بالعالم."}},
+        {"a right-to-left page also turns its Latin lines",
+         {{{"םלוע", 0, 26}, {"םולש", 30, 56}, {"הבותכה", 60, 90}, {"הרושה", 94, 120}},
+          {{".open", 0, 30}, {"source", 34, 70}}},
+         {"השורה הכתובה שלום עולם", "open source."}},
+        {"a left-to-right page keeps its lines and turns its Hebrew ones",
+         {{{"Latin", 0, 30}, {"text,", 34, 60}, {"(more)", 64, 90}}, {{"םולש", 0, 26}, {"hello", 30, 56}}},
+         {"Latin text, (more)", "שלום hello"}},
+        {"markup characters inside", {{{"ןושאר&gt;", 0, 40}, {"&amp;", 44, 50}, {"ינש", 54, 70}}},
+         {"שני &amp; &gt;ראשון"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(convertedLines(layoutPage(c.lines), nullptr), c.expected) << c.pszWhat;
 }
 
 TEST(PdfPageTool, ControlCharactersThatPdftotextCopiesAreBlanks)
@@ -631,14 +751,107 @@ wxString firstDifference(const std::vector<wxString>& ours, const std::vector<wx
     return "reader " + some(ours, i) + ", pdftotext " + some(theirs, j);
 }
 
+// The words of each page of the PDF as the reader imports it.
+bool importedPageWords(const wxString& strPdf, CPageWords& pages)
+{
+    CTestTempDir tmpDir;
+    CDataManager dm(tmpDir.path());
+    if (!dm.initialize(QV_APP_DIR))
+        return false;
+    {
+        CXpdfFileParser parser(&dm, strPdf);
+        if (!parser.load())
+            return false;
+    }
+    for (wxCDataInfoListNode* pNode = dm.getDataHeadNode(); pNode; pNode = pNode->GetNext()) {
+        const CDataInfo* pItem = pNode->GetData();
+        if (pItem->isOfType(eDITPageInfoRef)) {
+            const wxCPageInfoListNode* pPage = static_cast<const CDITPageInfoRef*>(pItem)->getPageInfoListNode();
+            if (pPage && pPage->GetData()->isStartPage())
+                pages.emplace_back();
+        } else if (pItem->isOfType(eDITWord) && !pages.empty()) {
+            pages.back().push_back(CDocBuilder::wordAt(pNode));
+        }
+    }
+    return true;
+}
+
+// The runs of letters (with their combining marks) and the runs of digits
+// of the words, in order: what stays of a line whatever side its blanks
+// and punctuation fall on. pdftotext's bidi control marks part runs.
+std::vector<wxString> letterAndDigitRuns(const std::vector<wxString>& words)
+{
+    enum eKind { eOther, eLetter, eDigit };
+    auto kindOf = [](wxUniChar ch) {
+        switch (fribidi_get_bidi_type(static_cast<FriBidiChar>(ch.GetValue()))) {
+            case FRIBIDI_TYPE_LTR:
+            case FRIBIDI_TYPE_RTL:
+            case FRIBIDI_TYPE_AL:
+            case FRIBIDI_TYPE_NSM: return eLetter;
+            case FRIBIDI_TYPE_EN:
+            case FRIBIDI_TYPE_AN: return eDigit;
+            default: return eOther;
+        }
+    };
+    std::vector<wxString> runs;
+    for (const wxString& strWord : words) {
+        wxString strRun;
+        eKind eRun = eOther;
+        for (wxUniChar ch : strWord) {
+            const eKind eChar = kindOf(ch);
+            if (eChar != eRun && !strRun.empty()) {
+                runs.push_back(strRun);
+                strRun.clear();
+            }
+            if (eChar != eOther)
+                strRun += ch;
+            eRun = eChar;
+        }
+        if (!strRun.empty())
+            runs.push_back(strRun);
+    }
+    return runs;
+}
+
+// The words of a LibreOffice flat document's paragraphs, in order.
+bool sourceWords(const wxString& strFodt, std::vector<wxString>& words)
+{
+    CXmlLoader loader;
+    wxXmlDocument doc;
+    if (!loader.loadFile(strFodt, doc))
+        return false;
+    std::function<void(const wxXmlNode*, wxString&)> gatherText = [&](const wxXmlNode* pNode, wxString& strText) {
+        for (const wxXmlNode* pChild = pNode->GetChildren(); pChild; pChild = pChild->GetNext()) {
+            if (pChild->GetType() == wxXML_TEXT_NODE)
+                strText += pChild->GetContent();
+            else
+                gatherText(pChild, strText);
+        }
+    };
+    std::function<void(const wxXmlNode*)> findParagraphs = [&](const wxXmlNode* pNode) {
+        for (const wxXmlNode* pChild = pNode->GetChildren(); pChild; pChild = pChild->GetNext()) {
+            if (pChild->GetName() == "text:p") {
+                wxString strText;
+                gatherText(pChild, strText);
+                const std::vector<wxString> more = wordsOf(strText);
+                words.insert(words.end(), more.begin(), more.end());
+            } else {
+                findParagraphs(pChild);
+            }
+        }
+    };
+    findParagraphs(doc.GetRoot());
+    return true;
+}
+
 }  // namespace
 
 TEST_F(CPdfImportTest, TheWordsOfEveryPageAreThoseOfPdftotext)
 {
     // groff and LibreOffice files whose words change face inside a word and
     // before punctuation, a two-column file with page headers and footers,
-    // and a manual that a Debian package ships (shared-mime-info, installed
-    // by scripts/setup.sh): no page may differ.
+    // and a manual that a Debian package ships (shared-mime-info's, taken
+    // from the package into the build tree): no page may differ.
     const wxString pdfs[] = {
         fixturePdf("mixed_faces.pdf"),
         fixturePdf("mixed_faces_writer.pdf"),
@@ -646,31 +859,16 @@ TEST_F(CPdfImportTest, TheWordsOfEveryPageAreThoseOfPdftotext)
         fixturePdf("one_page.pdf"),
         fixturePdf("two_columns.pdf"),
         fixturePdf("page_end_hyphen.pdf"),
-        "/usr/share/doc/shared-mime-info/shared-mime-info-spec.pdf",
+        QV_SHARED_MIME_MANUAL,
     };
     for (const wxString& strPdf : pdfs) {
-        ASSERT_TRUE(testFileExists(strPdf)) << strPdf;
+        ASSERT_TRUE(testFileExists(strPdf))
+            << strPdf << " is missing (the build unpacks the manual from the Debian package shared-mime-info: "
+            << "see its output for why it could not)";
         CPageWords expected;
         ASSERT_TRUE(pdftotextPageWords(strPdf, expected)) << strPdf;
-
-        CTestTempDir tmpDir;
-        CDataManager dm(tmpDir.path());
-        ASSERT_TRUE(dm.initialize(QV_APP_DIR));
-        {
-            CXpdfFileParser parser(&dm, strPdf);
-            ASSERT_TRUE(parser.load()) << strPdf;
-        }
         CPageWords pages;
-        for (wxCDataInfoListNode* pNode = dm.getDataHeadNode(); pNode; pNode = pNode->GetNext()) {
-            const CDataInfo* pItem = pNode->GetData();
-            if (pItem->isOfType(eDITPageInfoRef)) {
-                const wxCPageInfoListNode* pPage = static_cast<const CDITPageInfoRef*>(pItem)->getPageInfoListNode();
-                if (pPage && pPage->GetData()->isStartPage())
-                    pages.emplace_back();
-            } else if (pItem->isOfType(eDITWord) && !pages.empty()) {
-                pages.back().push_back(CDocBuilder::wordAt(pNode));
-            }
-        }
+        ASSERT_TRUE(importedPageWords(strPdf, pages)) << strPdf;
 
         EXPECT_EQ(pages.size(), expected.size()) << strPdf;
         wxString strDiffering;
@@ -681,6 +879,44 @@ TEST_F(CPdfImportTest, TheWordsOfEveryPageAreThoseOfPdftotext)
         }
         EXPECT_EQ(strDiffering.utf8_string(), "") << strPdf << ": pages whose words differ from pdftotext's";
     }
+}
+
+TEST_F(CPdfImportTest, RightToLeftPagesHaveTheLettersAndNumbersOfPdftotext)
+{
+    // LibreOffice's Hebrew and Arabic paragraphs, which poppler lays out
+    // from left to right (each word's letters reversed). pdftotext puts a
+    // blank or a period on the wrong side of a number or a Latin run inside
+    // them ("2023קראו", "++C"), so the runs of letters and digits are what
+    // is compared: their letters, their order and the numbers and Latin
+    // words between them.
+    for (const char* pszName : {"rtl_hebrew_writer.pdf", "rtl_arabic_writer.pdf"}) {
+        const wxString strPdf = fixturePdf(pszName);
+        CPageWords expected;
+        ASSERT_TRUE(pdftotextPageWords(strPdf, expected)) << pszName;
+        CPageWords pages;
+        ASSERT_TRUE(importedPageWords(strPdf, pages)) << pszName;
+        ASSERT_EQ(pages.size(), expected.size()) << pszName;
+        for (size_t n = 0; n < pages.size(); ++n) {
+            const std::vector<wxString> ours = letterAndDigitRuns(pages[n]);
+            EXPECT_GT(ours.size(), 50u) << pszName;
+            EXPECT_EQ(ours, letterAndDigitRuns(expected[n])) << pszName << ", page " << n + 1;
+        }
+    }
+}
+
+TEST_F(CPdfImportTest, HebrewPagesReadAsTheirSourceIsWritten)
+{
+    // The reader's words, blanks and punctuation as well, are those of the
+    // document LibreOffice made the PDF from. (Arabic is left out: the PDF
+    // maps the lam-alef ligature to its two letters in the order they are
+    // read, which the page's left-to-right order then turns round, for
+    // pdftotext too.)
+    std::vector<wxString> source;
+    ASSERT_TRUE(sourceWords(testSourcePath("docmodel_serializer/tests/fixtures/src/rtl_hebrew_writer.fodt"), source));
+    CPageWords pages;
+    ASSERT_TRUE(importedPageWords(fixturePdf("rtl_hebrew_writer.pdf"), pages));
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_EQ(pages[0], source);
 }
 
 TEST(XpdfFileParser, FindsTheToolsFolderInTheBuildAndTheInstalledTree)

@@ -16,6 +16,7 @@
 
 #include <expat.h>
 
+#include "pdfpagetool/BidiText.h"
 #include "velmodata/ProcessRunner.h"
 
 namespace {
@@ -90,6 +91,9 @@ struct CWordBox {
     std::string m_strText;
     double m_dXMin = 0, m_dYMin = 0, m_dXMax = 0, m_dYMax = 0;
     bool m_bPlaced = false;
+    // What poppler's text layout says of the blank after the word, where
+    // its words were read beside the layout output and agree with it.
+    enum eSpace { eSpaceUnknown, eSpaceAfter, eNoSpaceAfter } m_eSpace = eSpaceUnknown;
 };
 
 // Locale-independent, finite numbers only (the tool runs in the user's
@@ -164,34 +168,57 @@ double sizeAcross(const CWordBox& word, eLineDirection eDirection)
                                                                     : word.m_dXMax - word.m_dXMin;
 }
 
-// poppler's layout starts a new word box wherever the face or the size
-// changes, also inside a word ("html.xml" in a code face, then "," in the
-// body face): such boxes touch. Its text output writes a blank only where
-// the gap is at least 3 % of the line's font size, and so do we. The box
-// is about 0.9 to 1.3 times the font size; on real manuals touching boxes
-// lie within 0.1 % of the box's height of each other and spaced words at
-// least 4 % apart, so 2.5 % of the line's first box parts them.
+// Where poppler's word list is not at hand (or does not match the layout
+// output), the blank is guessed from the boxes: poppler's layout starts a
+// new word box wherever the face or the size changes, also inside a word
+// ("html.xml" in a code face, then "," in the body face): such boxes
+// touch. Its text output writes a blank only where the gap is at least 3 %
+// of the line's font size. The box is about 0.9 to 1.3 times the font
+// size; on real manuals touching boxes lie within 0.1 % of the box's
+// height of each other and spaced words at least 4 % apart, so 2.5 % of
+// the line's first box parts them.
 // pdftotext also joins a line made of single characters only wherever a
 // gap is below 1.3 times the line's narrowest one (for ideographic text),
-// so that a row "1 2 3" reads "123": not followed here.
+// so that a row "1 2 3" reads "123": not guessed here.
 constexpr double kJoinedGapShare = 0.025;
 
-void appendLineText(std::string& strOut, const std::vector<CWordBox>& words)
+// The line as it lies on the page, from its first word to its last, one
+// blank wherever a word is followed by one.
+std::string lineText(const std::vector<CWordBox>& words)
 {
+    std::string strText;
     if (words.empty())
-        return;
+        return strText;
     const eLineDirection eDirection = lineDirection(words);
     const CWordBox& first = words.front();
     const double dJoinedBelow = first.m_bPlaced ? kJoinedGapShare * sizeAcross(first, eDirection) : 0;
     for (size_t n = 0; n < words.size(); ++n) {
         if (n > 0) {
-            const bool bTouching = first.m_bPlaced && words[n - 1].m_bPlaced && words[n].m_bPlaced &&
-                                   gapBetween(words[n - 1], words[n], eDirection) < dJoinedBelow;
-            if (!bTouching)
-                strOut += ' ';
+            const CWordBox& before = words[n - 1];
+            bool bBlank;
+            if (before.m_eSpace != CWordBox::eSpaceUnknown) {
+                bBlank = before.m_eSpace == CWordBox::eSpaceAfter;
+            } else {
+                bBlank = !(first.m_bPlaced && before.m_bPlaced && words[n].m_bPlaced &&
+                           gapBetween(before, words[n], eDirection) < dJoinedBelow);
+            }
+            if (bBlank)
+                strText += ' ';
         }
-        appendEscaped(strOut, words[n].m_strText);
+        strText += words[n].m_strText;
     }
+    return strText;
+}
+
+// Control characters are blanks in the page files (XML allows none).
+std::string withControlsAsBlanks(const std::string& str)
+{
+    std::string out(str);
+    for (char& ch : out) {
+        if (static_cast<unsigned char>(ch) < 0x20)
+            ch = ' ';
+    }
+    return out;
 }
 
 bool writePrivateFile(const std::string& strPath, const std::string& strBytes)
@@ -226,8 +253,12 @@ bool isControlOutsideXml(char ch)
 // Turns poppler's XHTML into page files as it streams by.
 class CBboxConverter {
 public:
-    CBboxConverter(unsigned int uiFirstPage, const std::string& strOutputDir)
-        : m_parser(XML_ParserCreate("UTF-8")), m_uiNextPage(uiFirstPage), m_strOutputDir(strOutputDir)
+    // pSpacing, when given, holds poppler's words of the pages from
+    // uiSpacingFirstPage on; it must outlive the converter.
+    CBboxConverter(unsigned int uiFirstPage, const std::string& strOutputDir,
+                   const std::vector<CPdfPageWords>* pSpacing, unsigned int uiSpacingFirstPage)
+        : m_parser(XML_ParserCreate("UTF-8")), m_uiNextPage(uiFirstPage), m_uiSpacingFirstPage(uiSpacingFirstPage),
+          m_strOutputDir(strOutputDir), m_pSpacing(pSpacing)
     {
         if (!m_parser)
             return;
@@ -289,11 +320,11 @@ private:
         const std::string strName(pszName);
         if (strName == "page") {
             m_bInPage = true;
-            m_strPage.clear();
+            m_pageParts.clear();
         } else if (!m_bInPage) {
             return;
         } else if (strName == "flow" || strName == "block") {
-            m_strPage += "<" + strName + ">";
+            m_pageParts.push_back({"<" + strName + ">", {}, false});
         } else if (strName == "line") {
             m_bInLine = true;
             m_lineWords.clear();
@@ -316,15 +347,84 @@ private:
                 m_lineWords.push_back(std::move(m_word));
         } else if (strName == "line" && m_bInLine) {
             m_bInLine = false;
-            m_strPage += "<line>";
-            appendLineText(m_strPage, m_lineWords);
-            m_strPage += "</line>";
+            m_pageParts.push_back({std::string(), std::move(m_lineWords), true});
+            m_lineWords.clear();
         } else if (strName == "flow" || strName == "block") {
-            m_strPage += "</" + strName + ">";
+            m_pageParts.push_back({"</" + strName + ">", {}, false});
         } else if (strName == "page") {
             m_bInPage = false;
             writePage();
         }
+    }
+
+    // poppler's words of the page being converted, when they were read.
+    const CPdfPageWords* spacingOfPage() const
+    {
+        if (!m_pSpacing || m_uiNextPage < m_uiSpacingFirstPage)
+            return nullptr;
+        const size_t nIndex = m_uiNextPage - m_uiSpacingFirstPage;
+        return nIndex < m_pSpacing->size() ? &(*m_pSpacing)[nIndex] : nullptr;
+    }
+
+    // Takes the blanks from poppler's words when they are the layout's
+    // words, one for one; otherwise the boxes decide for the whole page.
+    void applySpacing()
+    {
+        const CPdfPageWords* pWords = spacingOfPage();
+        if (!pWords)
+            return;
+        size_t nNext = 0;
+        for (const CPagePart& part : m_pageParts) {
+            for (const CWordBox& word : part.m_words) {
+                if (nNext >= pWords->size() ||
+                    withControlsAsBlanks((*pWords)[nNext].m_strText) != withControlsAsBlanks(word.m_strText))
+                    return;
+                ++nNext;
+            }
+        }
+        if (nNext != pWords->size())
+            return;
+        nNext = 0;
+        for (CPagePart& part : m_pageParts) {
+            for (CWordBox& word : part.m_words)
+                word.m_eSpace = (*pWords)[nNext++].m_bSpaceAfter ? CWordBox::eSpaceAfter : CWordBox::eNoSpaceAfter;
+        }
+    }
+
+    // The page's lines in reading order: a page with more right-to-left
+    // than left-to-right letters is read from right to left, as pdftotext
+    // decides; each of its lines is reordered, and on other pages the
+    // lines that hold right-to-left letters.
+    std::string pageBody()
+    {
+        applySpacing();
+        std::vector<std::string> lines;
+        long lBalance = 0;
+        bool bAnyRightToLeft = false;
+        for (const CPagePart& part : m_pageParts) {
+            if (!part.m_bLine)
+                continue;
+            lines.push_back(lineText(part.m_words));
+            lBalance += pdfbidi::directionBalance(lines.back());
+            bAnyRightToLeft = bAnyRightToLeft || pdfbidi::hasRightToLeft(lines.back());
+        }
+        const bool bRightToLeftPage = lBalance < 0;
+        std::string strBody;
+        size_t nLine = 0;
+        for (const CPagePart& part : m_pageParts) {
+            if (!part.m_bLine) {
+                strBody += part.m_strTag;
+                continue;
+            }
+            const std::string& strLine = lines[nLine++];
+            strBody += "<line>";
+            if (bAnyRightToLeft && (bRightToLeftPage || pdfbidi::hasRightToLeft(strLine)))
+                appendEscaped(strBody, pdfbidi::readingOrder(strLine, bRightToLeftPage));
+            else
+                appendEscaped(strBody, strLine);
+            strBody += "</line>";
+        }
+        return strBody;
     }
 
     void writePage()
@@ -334,7 +434,7 @@ private:
         std::string strXml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<pages><version>";
         strXml += CPdfPageTool::kPagesVersion;
         strXml += "</version><page number=\"" + std::to_string(m_uiNextPage) + "\">";
-        strXml += m_strPage;
+        strXml += pageBody();
         strXml += "</page></pages>\n";
         if (!writePrivateFile(m_strOutputDir + "/" + szName, strXml)) {
             fail(std::string("cannot write ") + szName + ": " + std::strerror(errno));
@@ -373,17 +473,26 @@ private:
         static_cast<CBboxConverter*>(pUser)->fail("the layout output declares an entity");
     }
 
+    // A flow's or block's tag, or a line's words.
+    struct CPagePart {
+        std::string m_strTag;
+        std::vector<CWordBox> m_words;
+        bool m_bLine;
+    };
+
     XML_Parser m_parser;
     unsigned int m_uiNextPage;
+    unsigned int m_uiSpacingFirstPage;
     unsigned int m_uiPagesWritten = 0;
     std::string m_strOutputDir;
+    const std::vector<CPdfPageWords>* m_pSpacing;
     std::string m_strError;
     int m_nDepth = 0;
     bool m_bInPage = false;
     bool m_bInLine = false;
     bool m_bInWord = false;
     std::string m_strClean;
-    std::string m_strPage;
+    std::vector<CPagePart> m_pageParts;
     std::vector<CWordBox> m_lineWords;
     CWordBox m_word;
 };
@@ -426,6 +535,8 @@ struct CPageRange {
     std::string m_strError;
 };
 
+// One range in this process: pdftotext writes its layout while poppler's
+// words, with the blanks that the layout leaves out, are read beside it.
 void convertRange(CPageRange& range, const std::string& strPdf, const std::string& strDir)
 {
     const std::string strLayoutFile = strDir + "/.layout_" + std::to_string(range.m_uiFirst) + "_" +
@@ -433,10 +544,15 @@ void convertRange(CPageRange& range, const std::string& strPdf, const std::strin
     const unsigned int uiCount = range.m_uiLast - range.m_uiFirst + 1;
     const long long llTimeout = CPdfPageTool::kPagesBaseTimeoutMs +
                                 static_cast<long long>(uiCount) * CPdfPageTool::kPagesPerPageTimeoutMs;
+    std::vector<CPdfPageWords> spacing;
+    bool bSpacingRead = false;
+    std::thread spacingReader(
+        [&] { bSpacingRead = readPdfPageWords(strPdf, range.m_uiFirst, range.m_uiLast, spacing); });
     const CProcessResult result = CProcessRunner::run(
         {"pdftotext", "-q", "-f", arg(std::to_string(range.m_uiFirst)), "-l", arg(std::to_string(range.m_uiLast)),
          "-enc", "UTF-8", "-bbox-layout", arg(asOperand(strPdf)), arg(asOperand(strLayoutFile))},
         static_cast<int>(std::min<long long>(llTimeout, INT_MAX)), 64 * 1024, false);
+    spacingReader.join();
     if (!result.succeeded()) {
         ::unlink(strLayoutFile.c_str());
         range.m_strError = result.m_bStarted ? "pdftotext failed\n" : "pdftotext cannot be run\n";
@@ -444,8 +560,9 @@ void convertRange(CPageRange& range, const std::string& strPdf, const std::strin
         return;
     }
 
+    // Without poppler's words the boxes decide.
+    CBboxConverter converter(range.m_uiFirst, strDir, bSpacingRead ? &spacing : nullptr, range.m_uiFirst);
     std::ifstream in(strLayoutFile, std::ios::binary);
-    CBboxConverter converter(range.m_uiFirst, strDir);
     bool bOk = static_cast<bool>(in);
     std::vector<char> buffer(256 * 1024);
     while (bOk) {
@@ -483,15 +600,44 @@ unsigned int usableCores()
     return std::max(1u, std::thread::hardware_concurrency());
 }
 
-// pdftotext works a page at a time on one core: a long range is cut into
-// a few ranges converted side by side.
+// A part of a long range converted by a process of its own (the tool run
+// with --one-range): poppler's text layout runs no faster on several
+// threads of one process.
+void convertRangeApart(CPageRange& range, const std::string& strProgram, const std::string& strPdf,
+                       const std::string& strDir)
+{
+    const unsigned int uiCount = range.m_uiLast - range.m_uiFirst + 1;
+    const long long llTimeout = 2 * (CPdfPageTool::kPagesBaseTimeoutMs +
+                                     static_cast<long long>(uiCount) * CPdfPageTool::kPagesPerPageTimeoutMs);
+    const CProcessResult result = CProcessRunner::run(
+        {arg(strProgram), "--one-range", "-f", arg(std::to_string(range.m_uiFirst)), "-l",
+         arg(std::to_string(range.m_uiLast)), arg(strPdf), arg(strDir)},
+        static_cast<int>(std::min<long long>(llTimeout, INT_MAX)), 64 * 1024, true);
+    if (result.succeeded())
+        return;
+    if (result.m_bExited && result.m_nExitCode != CPdfPageTool::kExitOk && result.m_nExitCode != CPdfPageTool::kExitUsage) {
+        range.m_nStatus = result.m_nExitCode;
+        range.m_strError = result.m_strOutput;
+    } else {
+        range.m_nStatus = CPdfPageTool::kExitToolFailed;
+        range.m_strError = "pages " + std::to_string(range.m_uiFirst) + " to " + std::to_string(range.m_uiLast) +
+                           " could not be converted\n";
+    }
+}
+
+// pdftotext and poppler's text layout work a page at a time on one core:
+// a long range is cut into a few ranges converted side by side, each by a
+// process of its own, when the tool knows its own program.
 int runPages(unsigned int uiFirst, unsigned int uiLast, const std::string& strPdf, const std::string& strDir,
-             std::string& strErr)
+             const std::string& strProgram, std::string& strErr)
 {
     const unsigned int uiCount = uiLast - uiFirst + 1;
     const unsigned int uiCores = usableCores();
     const unsigned int uiRanges =
-        std::max(1u, std::min({uiCores, CPdfPageTool::kMaxParallelRanges, uiCount / CPdfPageTool::kMinPagesPerRange}));
+        strProgram.empty()
+            ? 1u
+            : std::max(1u, std::min({uiCores, CPdfPageTool::kMaxParallelRanges,
+                                     uiCount / CPdfPageTool::kMinPagesPerRange}));
     std::vector<CPageRange> ranges(uiRanges);
     unsigned int uiNext = uiFirst;
     for (unsigned int ui = 0; ui < uiRanges; ++ui) {
@@ -500,12 +646,16 @@ int runPages(unsigned int uiFirst, unsigned int uiLast, const std::string& strPd
         ranges[ui].m_uiLast = uiNext + uiSize - 1;
         uiNext += uiSize;
     }
-    std::vector<std::thread> threads;
-    for (size_t n = 1; n < ranges.size(); ++n)
-        threads.emplace_back(convertRange, std::ref(ranges[n]), std::cref(strPdf), std::cref(strDir));
-    convertRange(ranges[0], strPdf, strDir);
-    for (std::thread& thread : threads)
-        thread.join();
+    if (uiRanges == 1) {
+        convertRange(ranges[0], strPdf, strDir);
+    } else {
+        std::vector<std::thread> threads;
+        for (CPageRange& range : ranges)
+            threads.emplace_back(convertRangeApart, std::ref(range), std::cref(strProgram), std::cref(strPdf),
+                                 std::cref(strDir));
+        for (std::thread& thread : threads)
+            thread.join();
+    }
     for (const CPageRange& range : ranges) {
         if (range.m_nStatus != CPdfPageTool::kExitOk) {
             strErr = range.m_strError;
@@ -517,7 +667,8 @@ int runPages(unsigned int uiFirst, unsigned int uiLast, const std::string& strPd
 
 const char* const kUsage =
     "usage: pdftoxml --info PDF\n"
-    "       pdftoxml --pages -f FIRST -l LAST PDF OUTPUT_FOLDER\n";
+    "       pdftoxml --pages -f FIRST -l LAST PDF OUTPUT_FOLDER\n"
+    "       pdftoxml --one-range -f FIRST -l LAST PDF OUTPUT_FOLDER\n";
 
 }  // namespace
 
@@ -551,24 +702,27 @@ std::string CPdfPageTool::normaliseInfo(const std::string& strRaw)
 
 bool CPdfPageTool::convertBboxLayout(const std::string& strXhtml, unsigned int uiFirstPage,
                                      const std::string& strOutputDir, unsigned int& uiPagesWritten,
-                                     std::string& strError)
+                                     std::string& strError, const std::vector<CPdfPageWords>* pSpacing)
 {
-    CBboxConverter converter(uiFirstPage, strOutputDir);
+    CBboxConverter converter(uiFirstPage, strOutputDir, pSpacing, uiFirstPage);
     const bool bOk = converter.feed(strXhtml.data(), strXhtml.size(), true);
     uiPagesWritten = converter.pagesWritten();
     strError = converter.error();
     return bOk;
 }
 
-int CPdfPageTool::run(const std::vector<std::string>& args, std::string& strOut, std::string& strErr)
+int CPdfPageTool::run(const std::vector<std::string>& args, std::string& strOut, std::string& strErr,
+                      const std::string& strProgram)
 {
     if (args.size() == 2 && args[0] == "--info")
         return runInfo(args[1], strOut, strErr);
     unsigned int uiFirst = 0;
     unsigned int uiLast = 0;
-    if (args.size() == 7 && args[0] == "--pages" && args[1] == "-f" && parsePageNumber(args[2], uiFirst) &&
-        args[3] == "-l" && parsePageNumber(args[4], uiLast) && uiFirst <= uiLast && !args[6].empty())
-        return runPages(uiFirst, uiLast, args[5], args[6], strErr);
+    if (args.size() == 7 && (args[0] == "--pages" || args[0] == "--one-range") && args[1] == "-f" &&
+        parsePageNumber(args[2], uiFirst) && args[3] == "-l" && parsePageNumber(args[4], uiLast) &&
+        uiFirst <= uiLast && !args[6].empty())
+        return runPages(uiFirst, uiLast, args[5], args[6], args[0] == "--pages" ? strProgram : std::string(),
+                        strErr);
     strErr = kUsage;
     return kExitUsage;
 }

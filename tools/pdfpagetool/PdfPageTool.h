@@ -16,9 +16,16 @@
 //       one text node per line. poppler gives a word box wherever the face
 //       or size changes, so a word may come as boxes that touch: those are
 //       joined without a blank, as pdftotext's text output joins them;
-//       words further apart are joined by one blank.
+//       words further apart are joined by one blank. Which is which is
+//       read beside pdftotext through poppler's C++ library, whose text
+//       layout is pdftotext's (a guess from the boxes where it cannot
+//       be). Right-to-left text (Hebrew, Arabic), which the layout output
+//       gives as it lies on the page, is written in reading order through
+//       fribidi (BidiText.h).
 //       The intermediate file is removed. A long range is converted as a
-//       few ranges side by side, one pdftotext each.
+//       few ranges side by side, each by a run of the tool itself:
+//   pdftoxml --one-range -f FIRST -l LAST PDF OUTPUT_FOLDER
+//       as --pages, all in this one process.
 //
 // Exit status: 0 on success; 1 when a tool cannot be run or fails; 2 for a
 // wrong command line; 3 when the XHTML cannot be read or a page file
@@ -32,6 +39,8 @@
 #include <string>
 #include <vector>
 
+#include "pdfpagetool/PopplerWords.h"
+
 class CPdfPageTool {
 public:
     static constexpr const char* kPageFileFormat = "page_%u.xml";
@@ -44,24 +53,30 @@ public:
     static constexpr int kPagesPerPageTimeoutMs = 2 * 1000;
     // A long range is converted as up to this many ranges side by side
     // (no more than the machine has cores), each of at least
-    // kMinPagesPerRange pages.
+    // kMinPagesPerRange pages, each by a process of its own.
     static constexpr unsigned int kMaxParallelRanges = 4;
     static constexpr unsigned int kMinPagesPerRange = 25;
 
     enum eExitCode { kExitOk = 0, kExitToolFailed = 1, kExitUsage = 2, kExitBadOutput = 3, kExitMissingPages = 4 };
 
     // The command line without the program's name; the result is the exit
-    // status. Output and messages go to the given strings.
-    static int run(const std::vector<std::string>& args, std::string& strOut, std::string& strErr);
+    // status. Output and messages go to the given strings. strProgram is
+    // the tool's own program, which converts the parts of a long range;
+    // without it a range is converted in this process as a whole.
+    static int run(const std::vector<std::string>& args, std::string& strOut, std::string& strErr,
+                   const std::string& strProgram = std::string());
 
     // pdfinfo's output (UTF-8) as the info lines the reader parses.
     static std::string normaliseInfo(const std::string& strRaw);
 
     // Converts poppler's bbox-layout XHTML (its bytes) into page files in
-    // the folder, the first page numbered uiFirstPage. uiPagesWritten
-    // receives how many were written; false with a reason on a document
-    // that cannot be read or a file that cannot be written.
+    // the folder, the first page numbered uiFirstPage. pSpacing, when
+    // given, holds poppler's words of those pages (PopplerWords.h): a page
+    // whose words they are takes its blanks from them, any other page
+    // guesses them from the boxes. uiPagesWritten receives how many were
+    // written; false with a reason on a document that cannot be read or a
+    // file that cannot be written.
     static bool convertBboxLayout(const std::string& strXhtml, unsigned int uiFirstPage,
                                   const std::string& strOutputDir, unsigned int& uiPagesWritten,
-                                  std::string& strError);
+                                  std::string& strError, const std::vector<CPdfPageWords>* pSpacing = nullptr);
 };
