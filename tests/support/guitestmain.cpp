@@ -1,5 +1,6 @@
 // GoogleTest main for window tests: a real wxApp on the X display that
-// xvfb-run provides; tests run inside the application's event loop.
+// the test runner provides (tests/support/with_display.sh); tests run
+// inside the application's event loop.
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/image.h>
@@ -37,5 +38,9 @@ wxIMPLEMENT_APP_NO_MAIN(CTestApp);
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
+    // Listing the tests needs no display: the build lists them to register
+    // every suite as a CTest test of its own.
+    if (::testing::GTEST_FLAG(list_tests))
+        return RUN_ALL_TESTS();
     return wxEntry(argc, argv);
 }
