@@ -22,7 +22,17 @@ if [ $# -eq 0 ]; then
   exit 2
 fi
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/qv-display.XXXXXX") || exit 1
+# A runner ended by SIGKILL (CTest's time limit ends the whole process
+# tree that way) leaves its folder behind: the next runner removes the
+# folders of runners that are gone. The folder's name holds the runner's
+# process id.
+for stale in "${TMPDIR:-/tmp}"/qv-display.*.*; do
+  [ -d "$stale" ] && [ -O "$stale" ] || continue
+  owner=${stale##*/qv-display.}
+  owner=${owner%%.*}
+  [[ "$owner" =~ ^[0-9]+$ ]] && ! kill -0 "$owner" 2>/dev/null && rm -rf "$stale"
+done
+work=$(mktemp -d "${TMPDIR:-/tmp}/qv-display.$$.XXXXXX") || exit 1
 server=""
 child=""
 
