@@ -75,8 +75,11 @@ printf 'ffff 0000  0000  0012 %s 0010 %s\n' \
 
 # The server writes its display number into the pipe once it takes
 # clients; a server that dies first closes the pipe, which ends the read.
+# -noreset: by default the server resets when its last client leaves, and
+# refuses connections meanwhile; the window manager's first connection
+# could come just then, after a probe for it has left.
 mkfifo "$work/ready" || exit 1
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -auth "$work/Xauthority" \
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset -auth "$work/Xauthority" \
   3>"$work/ready" </dev/null >"$work/Xvfb.log" 2>&1 &
 server=$!
 limit=$(qv_scaled_seconds 10)

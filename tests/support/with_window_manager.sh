@@ -18,6 +18,7 @@ if [ $# -eq 0 ]; then
 fi
 
 config=$(mktemp --suffix=.xml) || exit 1
+log=$(mktemp --suffix=.log) || exit 1
 wm=""
 child=""
 
@@ -39,7 +40,7 @@ stop_process() {
 cleanup() {
   stop_process "$child" 3
   stop_process "$wm" 2
-  rm -f "$config"
+  rm -f "$config" "$log"
 }
 trap cleanup EXIT
 trap 'exit 129' HUP
@@ -50,7 +51,7 @@ trap 'exit 143' TERM
 # that the program binds itself (Ctrl+Alt+arrows switch desktops there),
 # and the tests press the program's keys.
 sed '/<keyboard>/,/<\/keyboard>/c\<keyboard/>' /etc/xdg/openbox/rc.xml >"$config"
-openbox --sm-disable --config-file "$config" </dev/null >/dev/null 2>&1 &
+openbox --sm-disable --config-file "$config" </dev/null >"$log" 2>&1 &
 wm=$!
 
 # The window manager announces itself on the root window; wait for that
@@ -59,11 +60,13 @@ limit=$(qv_scaled_seconds 10)
 deadline=$((SECONDS + limit))
 until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; do
   if ! kill -0 "$wm" 2>/dev/null; then
-    echo "with_window_manager.sh: the window manager (openbox) ended before it came up on $DISPLAY" >&2
+    echo "with_window_manager.sh: the window manager (openbox) ended before it came up on $DISPLAY; its output:" >&2
+    cat "$log" >&2
     exit 1
   fi
   if [ "$SECONDS" -ge "$deadline" ]; then
-    echo "with_window_manager.sh: the window manager (openbox) did not come up on $DISPLAY within ${limit} s" >&2
+    echo "with_window_manager.sh: the window manager (openbox) did not come up on $DISPLAY within ${limit} s; its output:" >&2
+    cat "$log" >&2
     exit 1
   fi
   sleep 0.05
