@@ -7,10 +7,22 @@
 #include <wx/log.h>
 
 namespace {
+// A failed debug check of the toolkit fails the test that ran into it; the
+// toolkit's own handler would show a modal box that nobody answers, and the
+// test would hang until CTest's time limit.
+void failTheTest(const wxString& strFile, int nLine, const wxString& strFunc, const wxString& strCond,
+                 const wxString& strMsg)
+{
+    ADD_FAILURE_AT(strFile.utf8_str().data(), nLine)
+        << "toolkit check failed in " << strFunc.utf8_string() << ": " << strCond.utf8_string() << " "
+        << strMsg.utf8_string();
+}
+
 class CTestApp : public wxApp {
 public:
     bool OnInit() override
     {
+        wxSetAssertHandler(&failTheTest);
         delete wxLog::SetActiveTarget(new wxLogStderr);
         // As the program does at start-up, so no test depends on which
         // test happened to register a handler first.
