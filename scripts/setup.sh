@@ -96,8 +96,14 @@ run_tests() {
   mkdir -p "$tsan_dir"
   build_thread_checks >"$tsan_dir/build.log" 2>&1 &
   local tsan_build=$! status=0
-  # Window tests need a display; xvfb-run gives each such run its own.
-  (cd "$check_dir" && ctest --output-on-failure -j "$jobs" --timeout 300) || status=$?
+  # Every wait of a test and CTest's limit per test scale with one factor:
+  # the sanitizers make everything about three times slower (a caller on a
+  # busy machine may ask for more). Each window suite runs on a display of
+  # its own (tests/support/with_display.sh).
+  export QV_TEST_TIME_SCALE=${QV_TEST_TIME_SCALE:-3}
+  local timeout
+  timeout=$(awk -v factor="$QV_TEST_TIME_SCALE" 'BEGIN { if (factor + 0 < 1) factor = 1; printf "%d", 100 * factor }')
+  (cd "$check_dir" && ctest --output-on-failure -j "$jobs" --timeout "$timeout") || status=$?
   if ! wait "$tsan_build"; then
     cat "$tsan_dir/build.log" >&2
     exit 1
@@ -144,7 +150,7 @@ continue_as_calling_user() {
   local runtime_dir="/run/user/$(id -u "$SUDO_USER")"
   [ -d "$runtime_dir" ] && session=(env XDG_RUNTIME_DIR="$runtime_dir")
   exec sudo -u "$SUDO_USER" -H \
-    --preserve-env=DISPLAY,XAUTHORITY,WAYLAND_DISPLAY,QV_JOBS,QV_BUILD_TYPE,QV_BUILD_DIR,QV_CHECK_BUILD_DIR,QV_TSAN_BUILD_DIR \
+    --preserve-env=DISPLAY,XAUTHORITY,WAYLAND_DISPLAY,QV_JOBS,QV_BUILD_TYPE,QV_BUILD_DIR,QV_CHECK_BUILD_DIR,QV_TSAN_BUILD_DIR,QV_TEST_TIME_SCALE \
     -- ${session[@]+"${session[@]}"} bash "$here/scripts/setup.sh" "$@"
 }
 

@@ -10,6 +10,7 @@
 #include <wx/utils.h>
 
 #include "TestFiles.h"
+#include "TestTime.h"
 #include "addin/DetachedLauncher.h"
 
 namespace {
@@ -17,7 +18,7 @@ namespace {
 // a timing check.
 std::string waitForReport(const wxString& strPath)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    const auto deadline = std::chrono::steady_clock::now() + qvtest::scaled(std::chrono::seconds(30));
     while (!testFileExists(strPath) && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     return readTestFile(strPath);
@@ -109,7 +110,7 @@ TEST_F(DetachedLauncherTest, ReturnsWhileTheProgramStillRuns)
 
     // Released, it ends by itself (and is nobody's child here to reap).
     writeTestFile(release(), "");
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    const auto deadline = std::chrono::steady_clock::now() + qvtest::scaled(std::chrono::seconds(30));
     while (running() && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_FALSE(running());

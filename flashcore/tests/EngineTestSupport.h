@@ -21,6 +21,7 @@
 
 #include "model/docmodel/tests/DocBuilder.h"
 #include "TestFiles.h"
+#include "TestTime.h"
 #include "docmodel/DataManager.h"
 #include "flashcore/TurboCommandEvent.h"
 #include "flashcore/TurboManager.h"
@@ -31,14 +32,19 @@
 namespace enginetest {
 
 // How long a test waits for the engine before it gives up: a guard
-// against a hang, never a measurement.
+// against a hang, never a measurement (on a quiet machine; scaled).
 constexpr std::chrono::seconds kGuard(20);
+inline std::chrono::milliseconds guard()
+{
+    return qvtest::scaled(kGuard);
+}
 
-// Ends the process when a scenario hangs, instead of hanging the suite.
+// Ends the process when a scenario hangs, instead of hanging the suite;
+// the limit is scaled as every wait's.
 class CWatchdog {
 public:
-    explicit CWatchdog(std::chrono::seconds limit)
-        : m_thread([this, limit] {
+    explicit CWatchdog(std::chrono::seconds unscaledLimit)
+        : m_thread([this, limit = qvtest::scaled(unscaledLimit)] {
               std::unique_lock<std::mutex> lock(m_mutex);
               if (!m_condition.wait_for(lock, limit, [this] { return m_bDone; })) {
                   std::fprintf(stderr, "engine test hung: a deadlock is likely\n");
@@ -180,7 +186,7 @@ public:
     bool waitUntil(const std::function<bool(const std::vector<CRecordedEvent>&)>& pred)
     {
         std::unique_lock<std::mutex> lock(m_mutex);
-        return m_condition.wait_for(lock, kGuard, [&] { return pred(m_events); });
+        return m_condition.wait_for(lock, guard(), [&] { return pred(m_events); });
     }
 
     bool waitForCount(wxEventType type, size_t nCount)
@@ -205,7 +211,7 @@ public:
     bool waitForUnanswered()
     {
         std::unique_lock<std::mutex> lock(m_mutex);
-        return m_condition.wait_for(lock, kGuard, [&] { return !m_unanswered.empty(); });
+        return m_condition.wait_for(lock, guard(), [&] { return !m_unanswered.empty(); });
     }
 
 private:
@@ -367,7 +373,7 @@ protected:
 
     bool waitForWalksEnded(uint64_t nCount)
     {
-        const auto tEnd = std::chrono::steady_clock::now() + kGuard;
+        const auto tEnd = std::chrono::steady_clock::now() + guard();
         while (m_pManager->getFinishedWalkCount() < nCount) {
             if (std::chrono::steady_clock::now() > tEnd)
                 return false;

@@ -85,7 +85,7 @@ protected:
     // ticket, until the predicate over the events holds.
     bool answerUntil(const std::function<bool(const std::vector<CRecordedEvent>&)>& pred, uint64_t nKeep = 0)
     {
-        const auto tEnd = std::chrono::steady_clock::now() + kGuard;
+        const auto tEnd = std::chrono::steady_clock::now() + guard();
         while (!pred(m_log.events())) {
             if (std::chrono::steady_clock::now() > tEnd)
                 return false;
@@ -399,7 +399,7 @@ TEST(TurboDocumentReplacementTest, StopResetBuildStartAgainAndAgainUnderABarrage
         manager.ProcessEvent(event);
     };
     auto guardedUntil = [&](const std::function<bool()>& pred) {
-        const auto tEnd = std::chrono::steady_clock::now() + kGuard;
+        const auto tEnd = std::chrono::steady_clock::now() + guard();
         while (!pred()) {
             if (std::chrono::steady_clock::now() > tEnd)
                 return false;

@@ -810,7 +810,7 @@ protected:
     // Lets reading run to the end of the document, answering everything.
     void answerUntilDone()
     {
-        const auto tEnd = std::chrono::steady_clock::now() + kGuard;
+        const auto tEnd = std::chrono::steady_clock::now() + guard();
         while (only({"DONE"}).empty()) {
             ASSERT_LT(std::chrono::steady_clock::now(), tEnd);
             for (uint64_t nTicket : m_log.takeUnanswered())
@@ -822,7 +822,7 @@ protected:
     // Lets the walk run to its end, answering everything.
     void answerUntilWalksEnded(uint64_t nWalks)
     {
-        const auto tEnd = std::chrono::steady_clock::now() + kGuard;
+        const auto tEnd = std::chrono::steady_clock::now() + guard();
         while (m_pManager->getFinishedWalkCount() < nWalks) {
             ASSERT_LT(std::chrono::steady_clock::now(), tEnd);
             // A ticket of an abandoned item is answered too, late, as the

@@ -29,6 +29,8 @@
 #include <wx/utils.h>
 #include <wx/window.h>
 
+#include "TestTime.h"
+
 class CGTestModalHook;
 #define wxTEST_DIALOG_HOOK_CLASS CGTestModalHook
 #include <wx/testing.h>
@@ -94,7 +96,8 @@ inline CExpectDialog<wxFileDialog> expectFileDialog(const wxString& strPath, int
 }
 
 // Lets the toolkit handle what is queued (events, pending calls, paints)
-// for about nMillisecs.
+// for about nMillisecs. Not scaled: a check that depends on something
+// having happened waits for it with pumpUntil instead.
 inline void pumpEvents(int nMillisecs = 50)
 {
     wxStopWatch watch;
@@ -106,12 +109,14 @@ inline void pumpEvents(int nMillisecs = 50)
 }
 
 // Pumps until the condition holds or the bound has passed (5000 ms when
-// not given); the result is the condition.
+// not given, on a quiet machine: scaled by QV_TEST_TIME_SCALE); the result
+// is the condition.
 inline bool pumpUntil(const std::function<bool()>& condition, int nMaxMillisecs)
 {
+    const long lLimit = qvtest::scaledMs(nMaxMillisecs);
     wxStopWatch watch;
     while (!condition()) {
-        if (watch.Time() > nMaxMillisecs)
+        if (watch.Time() > lLimit)
             return condition();
         pumpEvents(5);
     }

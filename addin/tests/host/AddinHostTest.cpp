@@ -23,6 +23,7 @@
 #include <sstream>
 #include <thread>
 
+#include "TestTime.h"
 #include "addin/QuorvelCOMServer.h"
 #include "common/XmlTestReader.h"
 #include "fakes/FakeBrowser.h"
@@ -45,10 +46,11 @@ std::string readFile(const std::string& strPath)
 
 bool fileExists(const std::string& strPath) { return ::access(strPath.c_str(), F_OK) == 0; }
 
-// Waiting for another process: a generous bound, not a timing check.
+// Waiting for another process: a generous bound (scaled), not a timing
+// check.
 bool waitUntil(const std::function<bool()>& done, std::chrono::seconds limit)
 {
-    const auto deadline = Clock::now() + limit;
+    const auto deadline = Clock::now() + qvtest::scaled(limit);
     while (!done()) {
         if (Clock::now() > deadline)
             return false;

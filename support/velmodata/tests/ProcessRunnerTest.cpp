@@ -10,6 +10,7 @@
 #include <wx/filefn.h>
 
 #include "TestFiles.h"
+#include "TestTime.h"
 #include "XdgTestHome.h"
 #include "velmodata/ProcessRunner.h"
 
@@ -29,14 +30,15 @@ TEST(ProcessRunner, ArgumentsReachTheProgramAsTheyAre)
 {
     // Nothing a shell would act on is acted on.
     const CProcessResult result =
-        CProcessRunner::run({"printf", "%s|", "a b", "$HOME", "*", "`id`", "x;y", ""}, 10000);
+        CProcessRunner::run({"printf", "%s|", "a b", "$HOME", "*", "`id`", "x;y", ""}, qvtest::scaledMs(10000));
     ASSERT_TRUE(result.succeeded());
     EXPECT_EQ(result.m_strOutput, "a b|$HOME|*|`id`|x;y||");
 }
 
 TEST(ProcessRunner, ExitStatusAndErrorsAreReported)
 {
-    const CProcessResult failed = CProcessRunner::run({"sh", "-c", "echo oops >&2; exit 3"}, 10000);
+    const CProcessResult failed =
+        CProcessRunner::run({"sh", "-c", "echo oops >&2; exit 3"}, qvtest::scaledMs(10000));
     EXPECT_TRUE(failed.m_bStarted);
     EXPECT_TRUE(failed.m_bExited);
     EXPECT_FALSE(failed.m_bTimedOut);
@@ -44,7 +46,7 @@ TEST(ProcessRunner, ExitStatusAndErrorsAreReported)
     EXPECT_EQ(failed.m_strOutput, "oops\n");
     EXPECT_FALSE(failed.succeeded());
 
-    const CProcessResult killed = CProcessRunner::run({"sh", "-c", "kill -9 $$"}, 10000);
+    const CProcessResult killed = CProcessRunner::run({"sh", "-c", "kill -9 $$"}, qvtest::scaledMs(10000));
     EXPECT_TRUE(killed.m_bStarted);
     EXPECT_FALSE(killed.m_bExited);
     EXPECT_FALSE(killed.succeeded());
@@ -53,7 +55,7 @@ TEST(ProcessRunner, ExitStatusAndErrorsAreReported)
 TEST(ProcessRunner, StandardInputIsEmpty)
 {
     // cat would wait for ever on an inherited terminal or pipe.
-    const CProcessResult result = CProcessRunner::run({"cat"}, 10000);
+    const CProcessResult result = CProcessRunner::run({"cat"}, qvtest::scaledMs(10000));
     ASSERT_TRUE(result.succeeded());
     EXPECT_EQ(result.m_strOutput, "");
 }
@@ -69,7 +71,7 @@ TEST(ProcessRunner, NoDescriptorIsInherited)
     const CProcessResult result = CProcessRunner::run(
         {"sh", "-c", "for n in 0 1 2 57 " + wxString::Format("%d", nFd) +
                          "; do if [ -e /proc/$$/fd/$n ]; then echo open; else echo closed; fi; done"},
-        10000);
+        qvtest::scaledMs(10000));
     ::close(nFd);
     ::close(57);
     ASSERT_TRUE(result.succeeded());
@@ -85,11 +87,11 @@ TEST(ProcessRunner, TimeLimitEndsTheProgramAndWhatItStarted)
     const long nChild = std::strtol(result.m_strOutput.c_str(), nullptr, 10);
     ASSERT_GT(nChild, 0) << result.m_strOutput;
     // The group was killed; the orphan is reaped by whoever adopted it.
-    bool bGone = false;
-    for (int i = 0; i < 500 && !bGone; ++i) {
+    const auto deadline = std::chrono::steady_clock::now() + qvtest::scaled(std::chrono::seconds(5));
+    bool bGone = processIsGone(nChild);
+    while (!bGone && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
         bGone = processIsGone(nChild);
-        if (!bGone)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     EXPECT_TRUE(bGone);
 }
@@ -97,7 +99,8 @@ TEST(ProcessRunner, TimeLimitEndsTheProgramAndWhatItStarted)
 TEST(ProcessRunner, OutputIsCappedAndTheRestDrained)
 {
     // The program must not block on a full pipe once the cap is reached.
-    const CProcessResult result = CProcessRunner::run({"head", "-c", "300000", "/dev/zero"}, 20000, 1000);
+    const CProcessResult result = CProcessRunner::run({"head", "-c", "300000", "/dev/zero"},
+                                                      qvtest::scaledMs(20000), 1000);
     ASSERT_TRUE(result.succeeded());
     EXPECT_EQ(result.m_strOutput.size(), 1000u);
 }
@@ -145,7 +148,7 @@ TEST(ProcessRunner, FindProgramSearchesOnlyAbsoluteFoldersOfPath)
 TEST(ProcessRunner, ErrorsCanBeLeftOutOfTheOutput)
 {
     const CProcessResult result =
-        CProcessRunner::run({"sh", "-c", "echo out; echo warning >&2; echo more"}, 10000,
+        CProcessRunner::run({"sh", "-c", "echo out; echo warning >&2; echo more"}, qvtest::scaledMs(10000),
                             CProcessRunner::kDefaultMaxOutput, false);
     ASSERT_TRUE(result.succeeded());
     EXPECT_EQ(result.m_strOutput, "out\nmore\n");

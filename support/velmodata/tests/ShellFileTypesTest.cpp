@@ -11,6 +11,7 @@
 
 #include "ErrorLogRecorder.h"
 #include "TestFiles.h"
+#include "TestTime.h"
 #include "XdgTestHome.h"
 #include "velmodata/ClassesRootStore.h"
 #include "velmodata/ProcessRunner.h"
@@ -119,7 +120,8 @@ TEST_F(ShellFileTypesTest, MimePackageAndDesktopEntryCoverBothTypes)
     EXPECT_NE(strEntry.Find("\nNoDisplay=true\n"), wxNOT_FOUND);
 
     // The desktop's own checker accepts the entry.
-    const CProcessResult validation = CProcessRunner::run({"desktop-file-validate", entryPath()}, 30000);
+    const CProcessResult validation =
+        CProcessRunner::run({"desktop-file-validate", entryPath()}, qvtest::scaledMs(30000));
     ASSERT_TRUE(validation.m_bStarted) << "desktop-file-validate is missing";
     EXPECT_TRUE(validation.succeeded()) << validation.m_strOutput;
 
@@ -152,7 +154,8 @@ TEST_F(ShellFileTypesTest, TheDesktopStartsTheProgramWithTheDocument)
     ASSERT_TRUE(bLaunched) << (pError ? pError->message : "");
 
     const wxString strArgs = wxFileName(strProgram).GetPath() + "/args.txt";
-    for (int i = 0; i < 1000 && !testFileExists(strArgs); ++i)
+    const auto deadline = std::chrono::steady_clock::now() + qvtest::scaled(std::chrono::seconds(10));
+    while (!testFileExists(strArgs) && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(readText(strArgs), strProgram + "\n" + strDocument + "\n");
 }

@@ -12,7 +12,10 @@
 #include <wx/utils.h>
 #include <wx/window.h>
 
-// Runs the event loop for about nMs milliseconds.
+#include "TestTime.h"
+
+// Runs the event loop for about nMs milliseconds. Not scaled: a check
+// that depends on something having happened waits for it with waitFor.
 inline void pumpEvents(int nMs = 50)
 {
     wxStopWatch watch;
@@ -22,12 +25,14 @@ inline void pumpEvents(int nMs = 50)
     } while (watch.Time() < nMs);
 }
 
-// Runs the event loop until the condition holds; false after nMs.
+// Runs the event loop until the condition holds; false after nMs (on a
+// quiet machine; scaled by QV_TEST_TIME_SCALE).
 inline bool waitFor(const std::function<bool()>& condition, int nMs = 3000)
 {
+    const long lLimit = qvtest::scaledMs(nMs);
     wxStopWatch watch;
     while (!condition()) {
-        if (watch.Time() > nMs)
+        if (watch.Time() > lLimit)
             return false;
         wxTheApp->Yield(true);
         wxMilliSleep(5);

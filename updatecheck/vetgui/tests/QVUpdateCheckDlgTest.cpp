@@ -4,6 +4,8 @@
 // dialog or the no-connection message.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <memory>
 #include <vector>
 
@@ -187,11 +189,12 @@ TEST_F(UpdateCheckDlgTest, OpenBrowserOpensOurPageAndOKEndsTheDialog)
 
     bool bStillOpenAfterBrowser = false;
     wxUIActionSimulator sim;
-    auto clickOn = [&sim](wxWindow* pWindow) {
+    // A real click, then a wait for what it does.
+    auto clickOn = [&sim](wxWindow* pWindow, const std::function<bool()>& done) {
         sim.MouseMove(pWindow->GetScreenRect().GetPosition() + pWindow->GetSize() / 2);
         pumpEvents(50);
         sim.MouseClick();
-        pumpEvents(150);
+        return waitFor(done);
     };
     CQVUpdateCheckDlg* pRaw = pDialog.get();
     pDialog->CallAfter([&, pRaw] {
@@ -203,11 +206,11 @@ TEST_F(UpdateCheckDlgTest, OpenBrowserOpensOurPageAndOKEndsTheDialog)
             pRaw->EndModal(wxID_CANCEL);
             return;
         }
-        clickOn(pOpen);
-        clickOn(pOpen);
+        EXPECT_TRUE(clickOn(pOpen, [this] { return m_openedAddresses.size() == 1; }));
+        EXPECT_TRUE(clickOn(pOpen, [this] { return m_openedAddresses.size() == 2; }));
         bStillOpenAfterBrowser = pRaw->IsModal() && pRaw->IsShown();
         saveGrab(grabClientArea(pRaw), "update_dialog_modal_update_exists");
-        clickOn(pOK);
+        EXPECT_TRUE(clickOn(pOK, [pRaw] { return !pRaw->IsModal(); }));
         // A click that went astray must not hang the test.
         if (pRaw->IsModal())
             pRaw->CallAfter([pRaw] {
@@ -252,7 +255,7 @@ TEST_F(UpdateCheckDlgTest, FromTheServerToTheDialogOrTheConnectionMessage)
     CVerifyManager verify;
     ASSERT_TRUE(verify.initialize(&dm, &constants));
     verify.setConfig(&config);
-    verify.setTimeLimit(std::chrono::milliseconds(1000));
+    verify.setTimeLimit(qvtest::scaled(std::chrono::milliseconds(1000)));
 
     auto xmlReply = [](const std::string& strChildren) {
         return httpReply("HTTP/1.0 200 OK", updateReplyXml(strChildren));

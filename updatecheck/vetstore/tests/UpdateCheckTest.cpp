@@ -11,6 +11,7 @@
 
 #include "MessageRecorder.h"
 #include "TestFiles.h"
+#include "TestTime.h"
 #include "UpdateTestServer.h"
 #include "docmodel/DataManager.h"
 #include "velmodata/AppConstantsBase.h"
@@ -253,10 +254,10 @@ TEST_F(UpdateCheckTest, FailsOnRefusedSilentAndTricklingServersWithinItsTimeLimi
         EXPECT_NE(m_verify.getLastError().Find("did not answer within 1000 ms"), wxNOT_FOUND)
             << m_verify.getLastError();
         EXPECT_GE(elapsed, limit);
-        EXPECT_LT(elapsed, limit * 10);
+        EXPECT_LT(elapsed, qvtest::scaled(limit * 10));
         EXPECT_EQ(m_server.lastTarget(), expectedTarget(m_server.port()));
         // The client closed its end: the server sees the connection end.
-        const Clock::time_point waitEnd = Clock::now() + std::chrono::seconds(10);
+        const Clock::time_point waitEnd = Clock::now() + qvtest::scaled(std::chrono::seconds(10));
         while (m_server.finishedConnections() == nFinishedBefore && Clock::now() < waitEnd)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         EXPECT_EQ(m_server.finishedConnections(), nFinishedBefore + 1);

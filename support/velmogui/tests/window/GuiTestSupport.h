@@ -11,18 +11,22 @@
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
 #include <wx/image.h>
+#include <wx/utils.h>
 #include <wx/window.h>
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include "TestTime.h"
+
 namespace guitest {
 
 // Runs the event loop until the test holds or the limit passes (a guard
-// against a hang, never a measurement); true when it holds.
+// against a hang, never a measurement; scaled by QV_TEST_TIME_SCALE); true
+// when it holds.
 inline bool waitFor(const std::function<bool()>& test, int nLimitMillisecs = 5000)
 {
-    const auto tEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds(nLimitMillisecs);
+    const auto tEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds(qvtest::scaledMs(nLimitMillisecs));
     for (;;) {
         wxTheApp->ProcessPendingEvents();
         wxTheApp->Yield(true);
@@ -34,10 +38,16 @@ inline bool waitFor(const std::function<bool()>& test, int nLimitMillisecs = 500
     }
 }
 
-// Lets the event loop run for a while (the display settles).
+// Lets the event loop run for a while (the display settles); nothing
+// waits on it to decide, so it is not scaled.
 inline void runFor(int nMillisecs)
 {
-    waitFor([] { return false; }, nMillisecs);
+    const auto tEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds(nMillisecs);
+    do {
+        wxTheApp->ProcessPendingEvents();
+        wxTheApp->Yield(true);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    } while (std::chrono::steady_clock::now() < tEnd);
 }
 
 // What the window shows on the screen now, client area only, read from
@@ -64,6 +74,30 @@ inline wxImage grabWindow(wxWindow* pWindow)
     }
     XCloseDisplay(pDisplay);
     return image;
+}
+
+// What the window shows once it has painted itself anew: a paint is
+// asked for and waited for, and the X server has drawn what it sent
+// before the screen is read, so no pause has to guess when that is.
+// An empty image when no paint came within the limit.
+inline wxImage grabAfterRepaint(wxWindow* pWindow)
+{
+    int nPaints = 0;
+    auto countPaint = [&nPaints](wxPaintEvent& event) {
+        ++nPaints;
+        event.Skip();
+    };
+    pWindow->Bind(wxEVT_PAINT, countPaint);
+    pWindow->Refresh();
+    pWindow->Update();
+    const bool bPainted = waitFor([&nPaints] { return nPaints > 0; });
+    pWindow->Unbind(wxEVT_PAINT, countPaint);
+    if (!bPainted)
+        return wxImage();
+    // The toolkit's drawing requests are on its own connection: flushed and
+    // done by the server before another connection reads the screen.
+    XSync(static_cast<Display*>(wxGetDisplay()), 0);
+    return grabWindow(pWindow);
 }
 
 // Gives the keyboard focus to the X window of the top-level window that

@@ -13,7 +13,6 @@
 #include "velmogui/VelmoCheckedButton.h"
 #include "velmogui/VelmoStaticCtrl.h"
 
-using guitest::grabWindow;
 using guitest::isNear;
 using guitest::pixelAt;
 using guitest::waitFor;
@@ -50,13 +49,13 @@ protected:
         guitest::runFor(20);
     }
 
-    // The colour that the middle of the window shows on the screen now.
+    // The colour that the middle of the window shows on the screen once
+    // it has painted itself anew.
     wxColour centreColourOf(wxWindow* pWindow)
     {
-        pWindow->Refresh();
-        pWindow->Update();
-        guitest::runFor(30);
-        const wxImage image = grabWindow(pWindow);
+        const wxImage image = guitest::grabAfterRepaint(pWindow);
+        if (!image.IsOk())
+            return wxNullColour;
         return pixelAt(image, image.GetWidth() / 2, image.GetHeight() / 2);
     }
 
@@ -147,10 +146,11 @@ TEST_F(CheckedButton, APressThatLeavesTheButtonIsNoClick)
     wxUIActionSimulator sim;
     movePointerTo(sim, pButton, wxPoint(10, 10));
     sim.MouseDown();
-    guitest::runFor(50);
+    // The button holds the pointer from its press to the release.
+    ASSERT_TRUE(waitFor([&] { return pButton->HasCapture(); }));
     movePointerTo(sim, m_pPanel, wxPoint(300, 200));
     sim.MouseUp();
-    guitest::runFor(100);
+    ASSERT_TRUE(waitFor([&] { return !pButton->HasCapture(); }));
     EXPECT_EQ(nClicks, 0);
     EXPECT_FALSE(pButton->isChecked());
     EXPECT_FALSE(pButton->AcceptsFocus());
@@ -214,13 +214,11 @@ TEST_F(StaticCtrl, CentredLinesSitInTheMiddleAcrossAndDown)
         nTwoWords = dc.GetTextExtent("one two ").GetWidth();
     }
     pLabel->SetSize(nTwoWords + 2, 160);
-    pLabel->Refresh();
-    pLabel->Update();
-    guitest::runFor(50);
     const CVelmoStaticCtrl::CLabelLines lines = pLabel->getLabelAsLines(nTwoWords + 2);
     ASSERT_EQ(lines.m_arrLines.size(), 2u);
 
-    const wxImage image = grabWindow(pLabel);
+    const wxImage image = guitest::grabAfterRepaint(pLabel);
+    ASSERT_TRUE(image.IsOk()) << "the label did not paint";
     const int nTop = (160 - lines.m_nTotalHeight) / 2;
     for (int nLine = 0; nLine < 2; ++nLine) {
         const wxRect band(0, nTop + nLine * lines.m_nLineHeight, image.GetWidth(), lines.m_nLineHeight);
