@@ -16,6 +16,7 @@
 #include <wx/stopwatch.h>
 #include <wx/utils.h>
 
+#include "TestTime.h"
 #include "app/ViewFrameServices.h"
 #include "docmodel/DataManager.h"
 
@@ -26,7 +27,8 @@ inline void ensureImageHandlers()
         wxInitAllImageHandlers();
 }
 
-// Runs the event loop for about iMs milliseconds.
+// Runs the event loop for about iMs milliseconds: to let windows settle
+// where nothing is decided on it; a check waits for its condition instead.
 inline void pumpEvents(int iMs = 50)
 {
     wxStopWatch watch;
@@ -36,12 +38,14 @@ inline void pumpEvents(int iMs = 50)
     } while (watch.Time() < iMs);
 }
 
-// Runs the event loop until the condition holds; false after iMs.
+// Runs the event loop until the condition holds; false after iMs (scaled
+// for a slow machine).
 inline bool waitFor(const std::function<bool()>& condition, int iMs = 3000)
 {
+    const long lLimit = qvtest::scaledMs(iMs);
     wxStopWatch watch;
     while (!condition()) {
-        if (watch.Time() > iMs)
+        if (watch.Time() > lLimit)
             return false;
         wxTheApp->Yield(true);
         wxMilliSleep(5);
