@@ -149,10 +149,7 @@ TEST_P(ParaViewFallbackGlyph, AWordWithACharacterTheFaceLacksStandsOnTheLineAtTh
     rep().setParaFont(wxFont(wxFontInfo(c.m_iPointSize).FaceName(c.m_pszFace).Bold(c.m_bBold)));
     showText(kText);
     const wxImage grab = grabClientArea(window());
-    const wxString strGrab =
-        wxFileName(wxFileName::GetTempDir(), wxString("quorvel6-para-fallback-") + c.m_pszName + ".png").GetFullPath();
-    grab.SaveFile(strGrab, wxBITMAP_TYPE_PNG);
-    std::printf("paragraph grab: %s\n", static_cast<const char*>(strGrab.utf8_str()));
+    saveGrab(grab, wxString("para-fallback-") + c.m_pszName);
 
     // Words 4 to 6: the three "norm"s of the second line, right under
     // the first.
@@ -199,10 +196,7 @@ TEST_P(ParaViewFallbackGlyph, AWordWithACharacterTheFaceLacksStandsOnTheLineAtTh
     window()->Update();
     pumpEvents(100);
     const wxImage selectedGrab = grabClientArea(window());
-    selectedGrab.SaveFile(wxFileName(wxFileName::GetTempDir(), wxString("quorvel6-para-fallback-selected-") +
-                                                                   c.m_pszName + ".png")
-                              .GetFullPath(),
-                          wxBITMAP_TYPE_PNG);
+    saveGrab(selectedGrab, wxString("para-fallback-selected-") + c.m_pszName);
     EXPECT_GT(nDarkAboveBefore, 0) << "the line above has descenders there";
     EXPECT_EQ(darkPixelsIn(selectedGrab, above), nDarkAboveBefore);
     // The blue fills the box from its top.

@@ -16,6 +16,7 @@
 #include <wx/stopwatch.h>
 #include <wx/utils.h>
 
+#include "GrabFiles.h"
 #include "TestTime.h"
 #include "app/ViewFrameServices.h"
 #include "docmodel/DataManager.h"
@@ -61,14 +62,6 @@ wxImage grabScreenRect(const wxRect& rect);
 inline wxImage grabClientArea(wxWindow* pWindow)
 {
     return grabScreenRect(wxRect(pWindow->ClientToScreen(wxPoint(0, 0)), pWindow->GetClientSize()));
-}
-
-// Saves a grab where QV_SCREENSHOT_DIR says; nothing when it is unset.
-inline void saveGrab(const wxImage& image, const wxString& strName)
-{
-    wxString strDir;
-    if (wxGetEnv("QV_SCREENSHOT_DIR", &strDir) && !strDir.empty())
-        image.SaveFile(strDir + "/" + strName + ".png", wxBITMAP_TYPE_PNG);
 }
 
 inline wxColour pixelAt(const wxImage& image, int x, int y)
