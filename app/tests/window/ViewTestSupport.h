@@ -69,6 +69,25 @@ inline wxColour pixelAt(const wxImage& image, int x, int y)
     return wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y));
 }
 
+// Grabs the window's client area until the pixel at the client point has
+// the colour (the toolkit paints on its own clock); the last grab goes to
+// *pGrab.
+inline bool waitForPixel(wxWindow* pWindow, const wxPoint& point, const wxColour& colour, wxImage* pGrab = nullptr,
+                         int iMs = 3000)
+{
+    wxImage grab;
+    const bool bShown = waitFor(
+        [&] {
+            grab = grabClientArea(pWindow);
+            return grab.IsOk() && grab.GetSize().x > point.x && grab.GetSize().y > point.y &&
+                   pixelAt(grab, point.x, point.y) == colour;
+        },
+        iMs);
+    if (pGrab)
+        *pGrab = grab;
+    return bShown;
+}
+
 // A frame that offers the services the views call and records each call.
 class CViewTestFrame : public wxFrame, public CViewFrameServices {
 public:
