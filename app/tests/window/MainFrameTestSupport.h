@@ -214,7 +214,7 @@ protected:
         wxCommandEvent event(wxEVT_MENU, CMainFrameCommandTable::getMenuCommandId(nIndex));
         event.SetEventObject(m_pFrame);
         m_pFrame->ProcessWindowEvent(event);
-        pumpEvents(30);
+        waitForQueuedEvents();
     }
 
     // The command's menu item after the enable rules ran.
@@ -242,7 +242,6 @@ protected:
     {
         m_pUser->m_filePaths.push_back(strPath);
         command(CMainFrameCommandTable::eCmdOpen);
-        pumpEvents(50);
     }
 
     wxString statusText(int nField) { return m_pFrame->GetStatusBar()->GetStatusText(nField); }

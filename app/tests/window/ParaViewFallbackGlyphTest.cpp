@@ -73,9 +73,17 @@ protected:
     {
         CDocBuilder::appendText(m_dm, wxString::FromUTF8(pszText));
         ASSERT_TRUE(m_pPanel->refreshView());
+        repaint();
+    }
+
+    // Paints the view anew and waits until it has (each paint tells the
+    // frame the progress).
+    void repaint()
+    {
+        const int nPaints = m_pFrame->m_nProgressUpdates;
         window()->Refresh();
         window()->Update();
-        pumpEvents(100);
+        ASSERT_TRUE(waitFor([this, nPaints] { return m_pFrame->m_nProgressUpdates > nPaints; }));
     }
 
     // The word's record in the window's client area.
@@ -186,15 +194,13 @@ TEST_P(ParaViewFallbackGlyph, AWordWithACharacterTheFaceLacksStandsOnTheLineAtTh
     // and leaves the descenders of the line above as they were.
     const wxRect above(records[1].x, records[1].y - 6, records[1].width, 6);
     const int nDarkAboveBefore = darkPixelsIn(grab, above);
-    m_sim.MouseMove(window()->ClientToScreen(records[1].GetPosition() + wxSize(4, records[1].height / 2)));
-    pumpEvents(30);
+    const wxPoint point = window()->ClientToScreen(records[1].GetPosition() + wxSize(4, records[1].height / 2));
+    m_sim.MouseMove(point);
+    ASSERT_TRUE(waitFor([&point] { return wxGetMousePosition() == point; }));
     m_sim.MouseClick();
-    pumpEvents(150);
-    ASSERT_NE(rep().getSelectedRecord(), nullptr);
+    ASSERT_TRUE(waitFor([this] { return rep().getSelectedRecord() != nullptr; }));
     EXPECT_EQ(rep().getSelectedRecord()->getNode(), CDocBuilder::nthWordNode(m_dm, 5));
-    window()->Refresh();
-    window()->Update();
-    pumpEvents(100);
+    repaint();
     const wxImage selectedGrab = grabClientArea(window());
     saveGrab(selectedGrab, wxString("para-fallback-selected-") + c.m_pszName);
     EXPECT_GT(nDarkAboveBefore, 0) << "the line above has descenders there";

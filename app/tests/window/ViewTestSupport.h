@@ -54,6 +54,15 @@ inline bool waitFor(const std::function<bool()>& condition, int iMs = 3000)
     return true;
 }
 
+// Runs the event loop once (the toolkit's events and the idle handlers),
+// then until every queued event (wxQueueEvent, CallAfter) has been
+// handled, also those that handlers queue in turn.
+inline bool waitForQueuedEvents(int iMs = 3000)
+{
+    wxTheApp->Yield(true);
+    return waitFor([] { return !wxTheApp->HasPendingEvents(); }, iMs);
+}
+
 // The X server's pixels of a rectangle in screen coordinates (what the
 // user sees), read after the pending drawing is done.
 wxImage grabScreenRect(const wxRect& rect);
