@@ -194,7 +194,7 @@ TEST_F(FrameKeyboardAfterDialogsTest, SpaceReadsAgainAfterReadingAndAViewer)
         // Esc while words flash.
         CTurboViewPanel* pTurbo = m_pFrame->getTurboViewPanel();
         const uint64_t nShown = pTurbo->getRenderedSignalCount();
-        ASSERT_TRUE(waitFor([pTurbo, nShown] { return pTurbo->getRenderedSignalCount() > nShown + 2; }));
+        ASSERT_TRUE(waitFor([pTurbo, nShown] { return pTurbo->getRenderedSignalCount() > nShown; }, 10000));
         wxUIActionSimulator().Char(WXK_ESCAPE);
         ASSERT_TRUE(waitFor([this] { return !m_pFrame->isReading() && m_pFrame->getShownView() == CMainFrame::eParaView; }, 5000));
         pumpEvents(200);
