@@ -159,6 +159,10 @@ public:
     void showInfoControls(bool bShow, bool bAutoHide);
     void showMarkerControls(bool bShow);
     void updateSpeedLabel();
+    // Gives the panel the keyboard while it is shown; a hidden panel
+    // takes nothing (the timers of the last reading call this after the
+    // stop).
+    void takeFocus();
 
     // ---- State, for the main frame and for tests --------------------------
     // Between a start and the stop that ends it.
@@ -253,7 +257,6 @@ private:
     void showDogearMarker(const CTurboCommandEvent& event);
     void setCursorWithTimer(const wxCursor& cursor, bool bRestart);
     void setPrompt(const char* pszPrompt);
-    void takeFocus();
     void startTimer(int nTimerId, int nMillisecs);
     void stopTimer(int nTimerId);
 

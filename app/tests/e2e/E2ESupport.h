@@ -27,16 +27,17 @@
 #include <wx/utils.h>
 
 #include "TestFiles.h"
+#include "TestTime.h"
 
 extern char** environ;
 
 using Clock = std::chrono::steady_clock;
 
-// Waits for another process or the X server: a generous bound, not a
-// timing check.
+// Waits for another process or the X server: a generous bound (scaled for
+// a slow machine), not a timing check.
 inline bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit)
 {
-    const auto deadline = Clock::now() + limit;
+    const auto deadline = Clock::now() + qvtest::scaled(limit);
     while (!done()) {
         if (Clock::now() > deadline)
             return false;
@@ -342,24 +343,25 @@ inline size_t countDifferentPixels(const wxImage& first, const wxImage& second)
     return nCount;
 }
 
-// Real input: the X test extension, through the toolkit's simulator.
+// Real input: the X test extension, through the toolkit's simulator. The
+// simulator's own connection to the X server is synchronised before it
+// returns, so the server has the events in order; the program under test
+// sees them in that order too. What they lead to, the callers wait for.
 inline void moveMouseTo(const wxPoint& point)
 {
     wxUIActionSimulator simulator;
     simulator.MouseMove(point);
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // The pointer is there before anything else is sent.
+    waitUntil([&point] { return wxGetMousePosition() == point; }, std::chrono::seconds(5));
 }
 inline void pressKey(int nKeyCode, int nModifiers = wxMOD_NONE)
 {
     wxUIActionSimulator simulator;
     simulator.Char(nKeyCode, nModifiers);
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
 }
 inline void clickAt(const wxPoint& point)
 {
+    moveMouseTo(point);
     wxUIActionSimulator simulator;
-    simulator.MouseMove(point);
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
     simulator.MouseClick();
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
 }

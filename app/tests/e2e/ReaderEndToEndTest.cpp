@@ -140,13 +140,20 @@ TEST_F(ReaderEndToEndTest, ReadsATextFileAndKeepsThePosition)
     pressKey(WXK_ESCAPE);
     ASSERT_TRUE(waitUntil([&] { return !isFullScreen(pReader->pid()); }, kStartLimit)) << "Esc did not stop reading";
     ASSERT_TRUE(m_screen.findWindow(pReader->pid(), kFrameTitle, &frame));
-    std::this_thread::sleep_for(500ms);
-    const wxImage stopped = m_screen.grab(frame.m_rect);
-    keepScreenGrab(stopped, "e2e_stopped_in_paragraph_view");
     // The last word read is marked: selected (white on blue) or marked as
-    // the last turbo word (yellow on dark grey).
-    EXPECT_GT(countPixels(stopped, 0, 0, 255) + countPixels(stopped, 64, 64, 64), 20u)
-        << "the paragraph view shows no mark of the last word read";
+    // the last turbo word (yellow on dark grey), once the view has been
+    // laid out again at the window's new size and painted.
+    wxImage stopped;
+    const bool bMarked = waitUntil(
+        [&] {
+            if (!m_screen.findWindow(pReader->pid(), kFrameTitle, &frame))
+                return false;
+            stopped = m_screen.grab(frame.m_rect);
+            return countPixels(stopped, 0, 0, 255) + countPixels(stopped, 64, 64, 64) > 20u;
+        },
+        kStartLimit);
+    keepScreenGrab(stopped, "e2e_stopped_in_paragraph_view");
+    EXPECT_TRUE(bMarked) << "the paragraph view shows no mark of the last word read";
 
     closeAndWait(*pReader, frame);
     const std::vector<CPosition> positions = readingPositions();
@@ -182,7 +189,7 @@ TEST_F(ReaderEndToEndTest, ASecondStartHandsItsFileToTheFirst)
     auto pHelp = start({"--help"});
     ASSERT_TRUE(pHelp->waitForExit(kExitLimit));
     EXPECT_EQ(pHelp->exitStatus(), 0);
-    std::this_thread::sleep_for(300ms);
+    // It ended before it would reach the running program.
     EXPECT_TRUE(m_screen.findWindow(pFirst->pid(), kFrameTitle + wxString("[second.txt]")));
 
     auto pEmpty = start({});
@@ -203,9 +210,19 @@ TEST_F(ReaderEndToEndTest, ClosingWhileReadingEndsTheProgram)
     ASSERT_TRUE(waitForFrame(*pReader, "long.txt", &frame)) << pReader->stderrText();
     startReading(frame);
     ASSERT_TRUE(waitUntil([&] { return isFullScreen(pReader->pid()); }, kStartLimit)) << "reading did not start";
-    ASSERT_TRUE(waitUntil([&] { return wordPixels(m_screen.grab(wordArea())) >= 10; }, kStartLimit))
-        << "no word was seen";
-    std::this_thread::sleep_for(1s);
+    // Two different words seen: reading has moved on.
+    wxImage first;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const wxImage now = m_screen.grab(wordArea());
+            if (wordPixels(now) < 10)
+                return false;
+            if (!first.IsOk())
+                first = now;
+            return countDifferentPixels(now, first) >= 10;
+        },
+        kStartLimit))
+        << "fewer than two different words were seen";
     keepScreenGrab(m_screen.grabScreen(), "e2e_closing_while_reading");
     ASSERT_TRUE(m_screen.findWindow(pReader->pid(), kFrameTitle, &frame));
     closeAndWait(*pReader, frame);
@@ -260,10 +277,11 @@ TEST_F(ReaderEndToEndTest, AMissingImageStopsStartUpWithAClearMessage)
     ASSERT_TRUE(pReader->running()) << pReader->stderrText();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_FALSE(shown[0].m_strTitle.StartsWith(kFrameTitle));
-    std::this_thread::sleep_for(500ms);
-    keepScreenGrab(m_screen.grab(shown[0].m_rect), "e2e_missing_image_message");
-    EXPECT_NE(pReader->stderrText().find(std::string("Failed to load ") + kMissing), std::string::npos)
+    EXPECT_TRUE(waitUntil(
+        [&] { return pReader->stderrText().find(std::string("Failed to load ") + kMissing) != std::string::npos; },
+        kStartLimit))
         << pReader->stderrText();
+    keepScreenGrab(m_screen.grab(shown[0].m_rect), "e2e_missing_image_message");
 
     // Answered, the program ends without its window and with a failure.
     clickAt(shown[0].m_rect.GetPosition() + wxPoint(shown[0].m_rect.width / 2, shown[0].m_rect.height / 2));

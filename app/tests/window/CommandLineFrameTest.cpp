@@ -75,7 +75,7 @@ protected:
         for (const char* psz : args)
             event.m_arrArgs.Add(wxString::FromUTF8(psz));
         wxQueueEvent(m_pFrame, event.Clone());
-        pumpEvents(80);
+        waitForQueuedEvents();
     }
     wxArrayString startLine(std::initializer_list<wxString> args)
     {
@@ -130,7 +130,7 @@ TEST_F(CommandLineFrameTest, StartUpStepsStopWhereTheCommandLineSays)
         if (!c.m_bRegisterGoesOn)
             continue;
         EXPECT_TRUE(m_pFrame->openFromCommandLine());
-        pumpEvents(50);
+        waitForQueuedEvents();
         EXPECT_EQ(m_pFrame->GetTitle(), c.m_strTitle) << strCase;
         EXPECT_EQ(m_dm.getExternalAppFlag(), c.m_arrArgs.Index("-e") != wxNOT_FOUND) << strCase;
     }
@@ -145,7 +145,7 @@ TEST_F(CommandLineFrameTest, ClipboardSwitchesOpenTheTextEmptyTheClipboardAndMar
     ASSERT_TRUE(m_pFrame->parseCommandLine(startLine({"-c", "--clear-clipboard", "--external-app"})));
     ASSERT_TRUE(m_pFrame->handleRegisterSwitch());
     ASSERT_TRUE(m_pFrame->openFromCommandLine());
-    pumpEvents(50);
+    waitForQueuedEvents();
     EXPECT_EQ(m_pFrame->GetTitle(), "Quorvel6 - [Clipboard]");
     EXPECT_TRUE(m_dm.doesDataExist());
     EXPECT_TRUE(m_dm.getExternalAppFlag());
@@ -205,9 +205,8 @@ TEST_F(CommandLineFrameTest, AHandedOverCommandLineWaitsForTheOpenDialog)
     dialog.CallAfter([&] {
         waitFor([&] { return dialog.IsShownOnScreen(); });
         handOver({strPath.c_str()});
-        pumpEvents(600);
+        EXPECT_TRUE(waitFor([this] { return m_pFrame->getPendingCommandLineCount() == 1u; })) << "kept for later";
         EXPECT_FALSE(m_pFrame->GetTitle().Contains("later.txt")) << "opened while the dialog was open";
-        EXPECT_EQ(m_pFrame->getPendingCommandLineCount(), 1u);
         bChecked = true;
         dialog.EndModal(wxID_CANCEL);
     });

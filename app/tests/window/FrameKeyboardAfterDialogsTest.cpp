@@ -117,9 +117,10 @@ protected:
         ASSERT_TRUE(pView->getScreenRep().findRecordForNode(pNode, pos));
         const wxRect rect = pView->getScreenRep().recordAt(pos)->getRect();
         const wxPoint point = pView->CalcScrolledPosition(wxPoint(rect.x + rect.width / 2, rect.y + rect.height / 2));
+        const wxPoint screenPoint = pView->ClientToScreen(point);
         wxUIActionSimulator sim;
-        sim.MouseMove(pView->ClientToScreen(point));
-        pumpEvents(40);
+        sim.MouseMove(screenPoint);
+        ASSERT_TRUE(waitFor([&screenPoint] { return wxGetMousePosition() == screenPoint; }));
         sim.MouseClick();
         ASSERT_TRUE(waitFor([pView, pNode, this] {
             return wxWindow::FindFocus() == pView && m_pFrame->getSelectedNode() == pNode;
@@ -169,8 +170,7 @@ TEST_F(FrameKeyboardAfterDialogsTest, TheViewHasTheKeyboardAgainAfterEveryDialog
             EXPECT_TRUE(escape.m_bDialogSeen);
             EXPECT_FALSE(escape.m_bEnded);
         }
-        pumpEvents(150);
-        EXPECT_EQ(wxWindow::FindFocus(), pView) << focusName();
+        EXPECT_TRUE(waitFor([pView] { return wxWindow::FindFocus() == pView; })) << focusName();
         // The next key reaches the view: Right selects the next sentence.
         wxCDataInfoListNode* pBefore = m_pFrame->getSelectedNode();
         wxUIActionSimulator().Char(WXK_RIGHT);
@@ -191,7 +191,10 @@ TEST_F(FrameKeyboardAfterDialogsTest, SpaceReadsAgainAfterReadingAndAViewer)
         wxUIActionSimulator().Char(WXK_SPACE);
         ASSERT_TRUE(waitFor([this] { return m_pFrame->isReading() && m_pFrame->getShownView() == CMainFrame::eTurboView; }))
             << "the keyboard is at " << focusName();
-        pumpEvents(300);
+        // Esc while words flash.
+        CTurboViewPanel* pTurbo = m_pFrame->getTurboViewPanel();
+        const uint64_t nShown = pTurbo->getRenderedSignalCount();
+        ASSERT_TRUE(waitFor([pTurbo, nShown] { return pTurbo->getRenderedSignalCount() > nShown; }, 10000));
         wxUIActionSimulator().Char(WXK_ESCAPE);
         ASSERT_TRUE(waitFor([this] { return !m_pFrame->isReading() && m_pFrame->getShownView() == CMainFrame::eParaView; }, 5000));
         pumpEvents(200);
@@ -206,6 +209,35 @@ TEST_F(FrameKeyboardAfterDialogsTest, SpaceReadsAgainAfterReadingAndAViewer)
     EXPECT_TRUE(waitFor([this] { return m_pFrame->isReading(); }));
     wxUIActionSimulator().Char(WXK_ESCAPE);
     waitFor([this] { return !m_pFrame->isReading(); }, 5000);
+}
+
+// The timers of the last reading ask the hidden turbo view to take the
+// keyboard after the stop: it stays with the view the user sees.
+TEST_F(FrameKeyboardAfterDialogsTest, AHiddenTurboViewTakesNoKeyboard)
+{
+    CParaViewWindow* pView = m_pFrame->getParaViewWindow();
+    clickWord(firstWord(m_dm, "seven"));
+    CTurboViewPanel* pTurbo = m_pFrame->getTurboViewPanel();
+    ASSERT_FALSE(pTurbo->IsShownOnScreen());
+    pTurbo->takeFocus();
+    EXPECT_EQ(wxWindow::FindFocus(), pView) << focusName();
+    wxTheApp->Yield(true);
+    EXPECT_EQ(wxWindow::FindFocus(), pView) << focusName();
+}
+
+// A view the frame shows takes the keyboard from a hidden view that has
+// it, so the next key reaches a view the user sees.
+TEST_F(FrameKeyboardAfterDialogsTest, AShownViewTakesTheKeyboardFromAHiddenOne)
+{
+    CTurboViewPanel* pTurbo = m_pFrame->getTurboViewPanel();
+    ASSERT_FALSE(pTurbo->IsShownOnScreen());
+    pTurbo->SetCanFocus(true);
+    pTurbo->SetFocusIgnoringChildren();
+    ASSERT_EQ(wxWindow::FindFocus(), pTurbo) << focusName();
+    m_pFrame->showParaView();
+    EXPECT_EQ(wxWindow::FindFocus(), m_pFrame->getParaViewWindow()) << focusName();
+    wxTheApp->Yield(true);
+    EXPECT_EQ(wxWindow::FindFocus(), m_pFrame->getParaViewWindow()) << focusName();
 }
 
 }  // namespace

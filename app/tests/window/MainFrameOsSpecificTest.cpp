@@ -5,6 +5,7 @@
 #include <wx/iconbndl.h>
 #include <wx/image.h>
 
+#include "GrabFiles.h"
 #include "TestFiles.h"
 #include "app/AppOsSpecific.h"
 #include "app/MainFrameOsSpecific.h"
@@ -87,12 +88,9 @@ TEST(MainFrameOsSpecific, TheFrameGetsTheProgramsIconInEverySize)
     EXPECT_EQ(pixelOf(large, 1, 1).Alpha(), 0);
 
     // What the window manager shows, for a look by eye.
-    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
-        wxImage::AddHandler(new wxPNGHandler);
     wxBitmap bitmap;
     bitmap.CopyFromIcon(large);
-    bitmap.ConvertToImage().SaveFile(wxString::FromUTF8(::testing::TempDir()) + "quorvel-frame-icon.png",
-                                     wxBITMAP_TYPE_PNG);
+    saveGrab(bitmap.ConvertToImage(), "frame-icon");
 }
 
 TEST(MainFrameOsSpecific, AMissingIconLeavesTheFrameAlone)

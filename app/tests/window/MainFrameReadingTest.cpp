@@ -153,7 +153,8 @@ TEST_F(MainFrameReadingTest, WordsFlashFullScreenAndEscReturnsToTheLastWordShown
         wxWindow::FindFocus()->GetEventHandler()->ProcessEvent(key);
     }
     ASSERT_TRUE(waitFor([&] { return m_pFrame->getShownView() == CMainFrame::eParaView; }, 5000));
-    pumpEvents(100);
+    // The stop the frame hands to the paragraph view.
+    waitForQueuedEvents();
     EXPECT_FALSE(m_pFrame->isReading());
     EXPECT_FALSE(m_pFrame->IsFullScreen());
     EXPECT_EQ(m_screenSaverCalls, (std::vector<bool>{false, true}));

@@ -98,7 +98,7 @@ protected:
         event.m_nVal = nVal;
         event.m_nDocumentGeneration = nGeneration ? nGeneration : m_dm.getDocumentGeneration();
         wxQueueEvent(m_pFrame, event.Clone());
-        pumpEvents(60);
+        waitForQueuedEvents();
     }
 };
 
@@ -351,8 +351,7 @@ TEST_F(MainFrameTest, SectionCommandsMoveByPageAndStopAtTheEnds)
     command(T::eCmdForwardSection);
     EXPECT_EQ(m_pFrame->getCurrentPageNum(), uiPages);
     // The toolbar follows the view.
-    pumpEvents(100);
-    EXPECT_NE(m_pFrame->getMainToolBar().getPageLabel()->GetLabel(), "Pg: 0");
+    EXPECT_TRUE(waitFor([this] { return m_pFrame->getMainToolBar().getPageLabel()->GetLabel() != "Pg: 0"; }));
 }
 
 TEST_F(MainFrameTest, FindWordSearchesFromTheSelectionTrimmedWithAndWithoutCase)
@@ -414,16 +413,14 @@ TEST_F(MainFrameTest, StartGoesFullScreenWithoutScreenSaverAndStopComesBackToThe
     openThroughMenu(writeText("story.txt", kStory));
     select("dog");
     command(T::eCmdQuorReadFromSelection);
-    pumpEvents(100);
-    EXPECT_TRUE(m_pFrame->isReading());
+    EXPECT_TRUE(waitFor([this] { return m_pFrame->isReading(); }));
     EXPECT_TRUE(m_pFrame->IsFullScreen());
     EXPECT_EQ(m_pFrame->getShownView(), CMainFrame::eTurboView);
     ASSERT_EQ(m_screenSaverCalls, std::vector<bool>{false});
 
     wxCDataInfoListNode* pLast = findWord(m_dm, "barked");
     postEngineEvent(EVT_TURBO_COMMAND_STOP_MSG, pLast);
-    pumpEvents(100);
-    EXPECT_FALSE(m_pFrame->isReading());
+    EXPECT_TRUE(waitFor([this] { return !m_pFrame->isReading(); }));
     EXPECT_FALSE(m_pFrame->IsFullScreen());
     EXPECT_EQ(m_pFrame->getShownView(), CMainFrame::eParaView);
     EXPECT_EQ(m_screenSaverCalls, (std::vector<bool>{false, true}));
@@ -533,8 +530,7 @@ TEST_F(MainFrameTest, OpeningWhileReadingStopsReadingFirst)
     dogear.m_nVal = 1;
     dogear.m_nDocumentGeneration = m_dm.getDocumentGeneration();
     wxQueueEvent(pView, dogear.Clone());
-    pumpEvents(60);
-    ASSERT_TRUE(pView->getMarkerLabel()->IsShown());
+    ASSERT_TRUE(waitFor([pView] { return pView->getMarkerLabel()->IsShown(); }));
     openThroughMenu(writeText("second.txt", "Second document.\n"));
     EXPECT_FALSE(pView->getMarkerLabel()->IsShown());
     for (int nKind = 0; nKind < CTurboViewPanel::kNumMarkerKinds; ++nKind)
@@ -623,7 +619,7 @@ TEST_F(MainFrameTest, ReopeningGoesToTheLastWordRead)
     // Recent files bring it back.
     wxCommandEvent event(wxEVT_MENU, T::kFirstRecentFileId);
     m_pFrame->ProcessWindowEvent(event);
-    pumpEvents(80);
+    EXPECT_TRUE(waitFor([this] { return m_pFrame->getLastTurboWordNode() != nullptr; }));
     EXPECT_EQ(wordAt(m_pFrame->getLastTurboWordNode()), "barked");
     EXPECT_EQ(wordAt(m_pFrame->getSelectedNode()), "barked");
 }
@@ -653,8 +649,7 @@ TEST_F(MainFrameTest, DroppedFilesOpenTheFirst)
     auto* pFiles = new wxString[2]{writeText("dropped.txt", kStory), writeText("other.txt", "Other.\n")};
     wxDropFilesEvent event(wxEVT_DROP_FILES, 2, pFiles);
     m_pFrame->ProcessWindowEvent(event);
-    pumpEvents(50);
-    EXPECT_EQ(m_pFrame->GetTitle(), "Quorvel6 - [dropped.txt]");
+    EXPECT_TRUE(waitFor([this] { return m_pFrame->GetTitle() == "Quorvel6 - [dropped.txt]"; })) << m_pFrame->GetTitle();
 }
 
 TEST_F(MainFrameTest, ExportForMobileWritesTheFileAndReportsAFailure)
@@ -693,9 +688,8 @@ TEST_F(MainFrameTest, CourseStartsReadingCannotBeSavedAndListsItsPracticums)
 
     openThroughMenu(strCourse);
     ASSERT_TRUE(m_dm.doesDataExist());
-    pumpEvents(100);
     // A course starts reading at its head.
-    EXPECT_TRUE(m_pFrame->isReading());
+    EXPECT_TRUE(waitFor([this] { return m_pFrame->isReading(); }));
     postEngineEvent(EVT_TURBO_COMMAND_STOP_MSG, m_dm.getDataHeadNode());
     EXPECT_FALSE(enabled(T::eCmdSave));
     EXPECT_FALSE(enabled(T::eCmdExportForMobile));
@@ -861,22 +855,23 @@ TEST_F(MainFrameTest, ScreenGrabOfTheFrameWithADocument)
     openThroughMenu(writeText("story.txt", kStory));
     select("dog");
     m_pFrame->updateCommandStates();
-    pumpEvents(200);
-    const wxImage grab = grabScreenRect(m_pFrame->GetScreenRect());
-    ASSERT_TRUE(grab.IsOk());
-    saveGrab(grab, "mainframe_document");
     // The toolbar's pictures are drawn: the play tool's amber shows.
     const wxRect toolbar = m_pFrame->GetToolBar()->GetScreenRect();
-    const wxImage bar = grabScreenRect(toolbar);
-    saveGrab(bar.Scale(bar.GetWidth() * 3, bar.GetHeight() * 3, wxIMAGE_QUALITY_NEAREST), "mainframe_toolbar_x3");
+    wxImage bar;
     int nAmber = 0;
-    for (int y = 0; y < bar.GetHeight(); ++y) {
-        for (int x = 0; x < bar.GetWidth(); ++x) {
-            const wxColour c = pixelAt(bar, x, y);
-            nAmber += c.Red() > 200 && c.Green() > 130 && c.Green() < 190 && c.Blue() < 100;
+    EXPECT_TRUE(waitFor([&] {
+        bar = grabScreenRect(toolbar);
+        nAmber = 0;
+        for (int y = 0; y < bar.GetHeight(); ++y) {
+            for (int x = 0; x < bar.GetWidth(); ++x) {
+                const wxColour c = pixelAt(bar, x, y);
+                nAmber += c.Red() > 200 && c.Green() > 130 && c.Green() < 190 && c.Blue() < 100;
+            }
         }
-    }
-    EXPECT_GT(nAmber, 20);
+        return nAmber > 20;
+    })) << nAmber << " amber pixels";
+    saveGrab(grabScreenRect(m_pFrame->GetScreenRect()), "mainframe_document");
+    saveGrab(bar.Scale(bar.GetWidth() * 3, bar.GetHeight() * 3, wxIMAGE_QUALITY_NEAREST), "mainframe_toolbar_x3");
 }
 
 }  // namespace
@@ -903,21 +898,28 @@ TEST_F(MainFrameTest, ScreenGrabsOfTheMenus)
         const wxPoint title = pMenuBar->ClientToScreen(wxPoint(nX + 12, pMenuBar->GetSize().y / 2));
         const wxRect area(m_pFrame->GetScreenPosition(), wxSize(760, 420));
         const wxImage before = grabScreenRect(area);
+        // How much of the picture below the title differs from before.
+        const auto changed = [&](const wxImage& grab) {
+            int nChanged = 0;
+            for (int y = 60; y < 200; ++y) {
+                for (int x = nX; x < nX + 150 && x < grab.GetWidth(); ++x)
+                    nChanged += pixelAt(grab, x, y) != pixelAt(before, x, y);
+            }
+            return nChanged;
+        };
         sim.MouseMove(title);
-        pumpEvents(50);
+        waitFor([&title] { return wxGetMousePosition() == title; });
         sim.MouseClick();
-        pumpEvents(250);
-        const wxImage grab = grabScreenRect(area);
+        // The open menu changes the picture below its title.
+        wxImage grab;
+        nOpened += waitFor([&] {
+            grab = grabScreenRect(area);
+            return changed(grab) > 500;
+        });
         saveGrab(grab, wxString("mainframe_menu_") + kNames[nMenu]);
-        // The open menu changed the picture below its title.
-        int nChanged = 0;
-        for (int y = 60; y < 200; ++y) {
-            for (int x = nX; x < nX + 150 && x < grab.GetWidth(); ++x)
-                nChanged += pixelAt(grab, x, y) != pixelAt(before, x, y);
-        }
-        nOpened += nChanged > 500;
         sim.Char(WXK_ESCAPE);
-        pumpEvents(150);
+        // Closed again before the next title is clicked.
+        waitFor([&] { return changed(grabScreenRect(area)) < 500; });
     }
     EXPECT_EQ(nOpened, int(WXSIZEOF(kNames)));
 }
@@ -985,7 +987,7 @@ TEST_F(MainFrameTest, DebugMenuCommands)
     // The paragraph view answers the display event it is sent.
     CMessageRecorder messages;
     command(T::eCmdParaViewDisplayEvent);
-    pumpEvents(60);
+    EXPECT_TRUE(waitFor([&messages] { return !messages.empty(); }));
     EXPECT_EQ(messages.lastText(), "OnParaViewDisplay entered...");
 
     if (wxTheClipboard->Open()) {
@@ -1062,7 +1064,9 @@ TEST_F(MainFrameTest, SpeedGotoPageAndViewerDialogsActOnTheirResults)
     command(T::eCmdSpeed);
     EXPECT_EQ(m_pUser->m_modalTitles.back(), "Set Speed");
     EXPECT_EQ(m_tm.getTargetSpeed(), 400);
-    EXPECT_EQ(m_pFrame->getMainToolBar().getSpeedLabel()->GetLabel(), "WPM: 400");
+    // The toolbar shows it with the view's next paint.
+    EXPECT_TRUE(waitFor([this] { return m_pFrame->getMainToolBar().getSpeedLabel()->GetLabel() == "WPM: 400"; }))
+        << m_pFrame->getMainToolBar().getSpeedLabel()->GetLabel();
 
     // Goto Page 3.
     m_pUser->m_modalHandler = [](wxDialog& dialog) {
@@ -1107,7 +1111,7 @@ TEST_F(MainFrameTest, UserNotesAndNotesFont)
     {
         CModalCloser closer;
         command(T::eCmdCreateUserNote);
-        pumpEvents(100);
+        ASSERT_TRUE(waitFor([&closer] { return !closer.m_titles.empty(); }));
         ASSERT_EQ(closer.m_titles.size(), 1u);
         EXPECT_EQ(closer.m_titles[0], "User Note");
     }

@@ -18,6 +18,7 @@
 
 #include "TestFiles.h"
 #include "ViewTestSupport.h"
+#include "WindowPlacement.h"
 #include "XdgTestHome.h"
 #include "app/AppSettings.h"
 #include "app/AppSettingsFileConfig.h"
@@ -192,6 +193,9 @@ protected:
         ASSERT_TRUE(m_pFrame->initPanelsAndSettings());
         m_pFrame->Show();
         ASSERT_TRUE(waitFor([this] { return m_pFrame->IsShownOnScreen(); }));
+        // Placed by the window manager and active, so clicks land where
+        // they are aimed.
+        ASSERT_TRUE(waitUntilPlaced(m_pFrame, qvtest::scaledMs(5000)));
         pumpEvents(100);
     }
 
@@ -214,7 +218,7 @@ protected:
         wxCommandEvent event(wxEVT_MENU, CMainFrameCommandTable::getMenuCommandId(nIndex));
         event.SetEventObject(m_pFrame);
         m_pFrame->ProcessWindowEvent(event);
-        pumpEvents(30);
+        waitForQueuedEvents();
     }
 
     // The command's menu item after the enable rules ran.
@@ -242,7 +246,6 @@ protected:
     {
         m_pUser->m_filePaths.push_back(strPath);
         command(CMainFrameCommandTable::eCmdOpen);
-        pumpEvents(50);
     }
 
     wxString statusText(int nField) { return m_pFrame->GetStatusBar()->GetStatusText(nField); }

@@ -73,9 +73,17 @@ protected:
     {
         CDocBuilder::appendText(m_dm, wxString::FromUTF8(pszText));
         ASSERT_TRUE(m_pPanel->refreshView());
+        repaint();
+    }
+
+    // Paints the view anew and waits until it has (each paint tells the
+    // frame the progress).
+    void repaint()
+    {
+        const int nPaints = m_pFrame->m_nProgressUpdates;
         window()->Refresh();
         window()->Update();
-        pumpEvents(100);
+        ASSERT_TRUE(waitFor([this, nPaints] { return m_pFrame->m_nProgressUpdates > nPaints; }));
     }
 
     // The word's record in the window's client area.
@@ -149,10 +157,7 @@ TEST_P(ParaViewFallbackGlyph, AWordWithACharacterTheFaceLacksStandsOnTheLineAtTh
     rep().setParaFont(wxFont(wxFontInfo(c.m_iPointSize).FaceName(c.m_pszFace).Bold(c.m_bBold)));
     showText(kText);
     const wxImage grab = grabClientArea(window());
-    const wxString strGrab =
-        wxFileName(wxFileName::GetTempDir(), wxString("quorvel6-para-fallback-") + c.m_pszName + ".png").GetFullPath();
-    grab.SaveFile(strGrab, wxBITMAP_TYPE_PNG);
-    std::printf("paragraph grab: %s\n", static_cast<const char*>(strGrab.utf8_str()));
+    saveGrab(grab, wxString("para-fallback-") + c.m_pszName);
 
     // Words 4 to 6: the three "norm"s of the second line, right under
     // the first.
@@ -189,20 +194,15 @@ TEST_P(ParaViewFallbackGlyph, AWordWithACharacterTheFaceLacksStandsOnTheLineAtTh
     // and leaves the descenders of the line above as they were.
     const wxRect above(records[1].x, records[1].y - 6, records[1].width, 6);
     const int nDarkAboveBefore = darkPixelsIn(grab, above);
-    m_sim.MouseMove(window()->ClientToScreen(records[1].GetPosition() + wxSize(4, records[1].height / 2)));
-    pumpEvents(30);
+    const wxPoint point = window()->ClientToScreen(records[1].GetPosition() + wxSize(4, records[1].height / 2));
+    m_sim.MouseMove(point);
+    ASSERT_TRUE(waitFor([&point] { return wxGetMousePosition() == point; }));
     m_sim.MouseClick();
-    pumpEvents(150);
-    ASSERT_NE(rep().getSelectedRecord(), nullptr);
+    ASSERT_TRUE(waitFor([this] { return rep().getSelectedRecord() != nullptr; }));
     EXPECT_EQ(rep().getSelectedRecord()->getNode(), CDocBuilder::nthWordNode(m_dm, 5));
-    window()->Refresh();
-    window()->Update();
-    pumpEvents(100);
+    repaint();
     const wxImage selectedGrab = grabClientArea(window());
-    selectedGrab.SaveFile(wxFileName(wxFileName::GetTempDir(), wxString("quorvel6-para-fallback-selected-") +
-                                                                   c.m_pszName + ".png")
-                              .GetFullPath(),
-                          wxBITMAP_TYPE_PNG);
+    saveGrab(selectedGrab, wxString("para-fallback-selected-") + c.m_pszName);
     EXPECT_GT(nDarkAboveBefore, 0) << "the line above has descenders there";
     EXPECT_EQ(darkPixelsIn(selectedGrab, above), nDarkAboveBefore);
     // The blue fills the box from its top.

@@ -4,6 +4,10 @@
 // commands, and stopped into by the engine's events.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include <wx/settings.h>
+#include <wx/stopwatch.h>
 #include <wx/timer.h>
 #include <wx/uiaction.h>
 
@@ -44,6 +48,22 @@ protected:
         m_pFrame->Show();
         ASSERT_TRUE(waitFor([this] { return m_pFrame->IsShownOnScreen() && window()->GetClientSize().x > 700; }));
         ASSERT_TRUE(waitUntilPlaced(m_pFrame));
+        // What reaches the window, so a test can wait until it was handled
+        // (dynamic handlers run before the window's own, in one dispatch).
+        window()->Bind(wxEVT_LEFT_UP, [this](wxMouseEvent& event) {
+            ++m_nLeftUps;
+            event.Skip();
+        });
+        window()->Bind(wxEVT_LEFT_DCLICK, [this](wxMouseEvent& event) {
+            ++m_nDoubleClicks;
+            event.Skip();
+        });
+        const auto countStop = [this](CTurboCommandEvent& event) {
+            ++m_nStops;
+            event.Skip();
+        };
+        window()->Bind(EVT_TURBO_COMMAND_STOP_MSG, countStop);
+        window()->Bind(EVT_TURBO_COMMAND_CHANGE_VIEW_MSG, countStop);
         pumpEvents(100);
     }
 
@@ -100,12 +120,19 @@ protected:
         return rep().getSelectedNode(pNode) ? pNode : NULL;
     }
 
-    void click(const wxPoint& screenPoint)
+    // Moves the pointer there and waits until it is.
+    void moveTo(const wxPoint& screenPoint)
     {
         m_sim.MouseMove(screenPoint);
-        pumpEvents(30);
+        EXPECT_TRUE(waitFor([&screenPoint] { return wxGetMousePosition() == screenPoint; }));
+    }
+    // A click, waited for until the window has handled it.
+    void click(const wxPoint& screenPoint)
+    {
+        moveTo(screenPoint);
+        const int nBefore = m_nLeftUps;
         m_sim.MouseClick();
-        pumpEvents(80);
+        EXPECT_TRUE(waitFor([this, nBefore] { return m_nLeftUps > nBefore; })) << "the click did not arrive";
     }
 
     void queueStop(wxCDataInfoListNode* pNode, uint64_t nGeneration, wxEventType type = EVT_TURBO_COMMAND_STOP_MSG)
@@ -114,8 +141,9 @@ protected:
         event.m_pDataInfoListNode = pNode;
         event.m_nDocumentGeneration = nGeneration;
         event.m_nVal = eTCEParaView;
+        const int nBefore = m_nStops;
         wxQueueEvent(m_pPanel, event.Clone());
-        pumpEvents(150);
+        EXPECT_TRUE(waitFor([this, nBefore] { return m_nStops > nBefore; })) << "the stop did not arrive";
     }
 
     // The line index at the window's top edge.
@@ -130,7 +158,20 @@ protected:
     CViewTestFrame* m_pFrame = NULL;
     CParaViewPanel* m_pPanel = NULL;
     wxUIActionSimulator m_sim;
+    int m_nLeftUps = 0;
+    int m_nDoubleClicks = 0;
+    int m_nStops = 0;
 };
+
+// The first word of a line, if it holds one.
+wxCDataInfoListNode* firstWordOfLine(const CLineDataList& line)
+{
+    for (const CLineData& record : line.records()) {
+        if (record.getKind() == CLineData::eKindWord)
+            return record.getNode();
+    }
+    return NULL;
+}
 
 TEST_F(ParaViewWindowTest, OpenScrollSelectAndHighlightByDrag)
 {
@@ -164,40 +205,43 @@ TEST_F(ParaViewWindowTest, OpenScrollSelectAndHighlightByDrag)
         pumpEvents(20);
     }
     m_sim.MouseUp();
-    pumpEvents(150);
     int iStartX = 0, iStartY = 0;
-    window()->GetViewStart(&iStartX, &iStartY);
-    ASSERT_GT(iStartY, 10) << "the thumb drag scrolled the view";
+    ASSERT_TRUE(waitFor([&] {
+        window()->GetViewStart(&iStartX, &iStartY);
+        return iStartY > 10;
+    })) << "the thumb drag scrolled the view";
     size_t nFirst = 0, nLast = 0;
     ASSERT_TRUE(rep().getVisibleLines(nFirst, nLast));
     EXPECT_EQ(nFirst, topLine()) << "painted from the line at the top edge";
     EXPECT_GT(m_pFrame->m_nProgressUpdates, 0) << "each paint refreshes the progress";
 
-    // Click a visible word: it is selected.
-    const size_t nLine = nFirst + 3;
-    const CLineDataList& line = rep().getLines().lines()[nLine];
+    // Click a visible word: it is selected. The first line from the fourth
+    // visible one down that holds a word (a paragraph's separator holds
+    // none).
+    size_t nLine = nFirst + 3;
     wxCDataInfoListNode* pClicked = NULL;
-    for (const CLineData& record : line.records()) {
-        if (record.getKind() == CLineData::eKindWord) {
-            pClicked = record.getNode();
+    for (; nLine <= nLast && nLine < rep().getLineCount(); ++nLine) {
+        pClicked = firstWordOfLine(rep().getLines().lines()[nLine]);
+        if (pClicked)
             break;
-        }
     }
     ASSERT_NE(pClicked, nullptr);
     click(screenPointOf(pClicked));
+    const wxStopWatch sinceClick;
     EXPECT_EQ(selectedNode(), pClicked);
-    wxImage grab = grabClientArea(window());
-    saveGrab(grab, "paraview_selected");
-    EXPECT_EQ(pixelAt(grab, cornerOf(pClicked).x, cornerOf(pClicked).y), CVelmoColours::kBlue)
+    wxImage grab;
+    EXPECT_TRUE(waitForPixel(window(), cornerOf(pClicked), CVelmoColours::kBlue, &grab))
         << "the selection is drawn white on blue";
+    saveGrab(grab, "paraview_selected");
 
     // Highlight mode: drag from a word on one line to the last word of a
     // line at least two lines down (a while after the click, so it is no
     // double click). Which lines hold words depends on where the scroll
     // stopped: a paragraph's separator line has none.
     window()->toggleHighlightMode();
-    pumpEvents(600);
     EXPECT_EQ(selectedNode(), nullptr) << "switching modes clears the selection";
+    const long lDoubleClickMs = std::max(wxSystemSettings::GetMetric(wxSYS_DCLICK_MSEC), 500);
+    waitFor([&sinceClick, lDoubleClickMs] { return sinceClick.Time() > lDoubleClickMs + 100; }, 5000);
     wxCDataInfoListNode* pEnd = NULL;
     for (size_t nEndLine = nLine + 2; !pEnd && nEndLine <= nLast; ++nEndLine) {
         for (const CLineData& record : rep().getLines().lines()[nEndLine].records()) {
@@ -207,17 +251,16 @@ TEST_F(ParaViewWindowTest, OpenScrollSelectAndHighlightByDrag)
     }
     ASSERT_NE(pEnd, nullptr);
     const wxPoint from = screenPointOf(pClicked), to = screenPointOf(pEnd);
-    m_sim.MouseMove(from);
-    pumpEvents(30);
+    moveTo(from);
     m_sim.MouseDown();
-    pumpEvents(30);
     for (int i = 1; i <= 8; ++i) {
         m_sim.MouseMove(from.x + (to.x - from.x) * i / 8, from.y + (to.y - from.y) * i / 8);
         pumpEvents(20);
     }
-    EXPECT_TRUE(rep().isDragging());
+    EXPECT_TRUE(waitFor([this] { return rep().isDragging(); }));
+    const int nUpsBefore = m_nLeftUps;
     m_sim.MouseUp();
-    pumpEvents(150);
+    ASSERT_TRUE(waitFor([this, nUpsBefore] { return m_nLeftUps > nUpsBefore; })) << "the drag did not end";
     EXPECT_FALSE(rep().isDragging());
 
     // The model holds the highlight from the first word to the last, and
@@ -242,9 +285,8 @@ TEST_F(ParaViewWindowTest, OpenScrollSelectAndHighlightByDrag)
     EXPECT_TRUE(rep().recordAt(pos)->hasFlag(CLineData::eFlagHighlighted));
 
     // ... and draws it in the highlight colour.
-    grab = grabClientArea(window());
+    EXPECT_TRUE(waitForPixel(window(), cornerOf(pEnd), CVelmoColours::kHighlightColour, &grab));
     saveGrab(grab, "paraview_highlighted");
-    EXPECT_EQ(pixelAt(grab, cornerOf(pEnd).x, cornerOf(pEnd).y), CVelmoColours::kHighlightColour);
     wxCDataInfoListNode* pAfter = NULL;
     ASSERT_TRUE(m_dm.getWordNodeCommon(CDataManager::eSearchForward, pEnd->GetNext(), true, &pAfter));
     EXPECT_EQ(pixelAt(grab, cornerOf(pAfter).x, cornerOf(pAfter).y), CVelmoColours::kWhite);
@@ -271,18 +313,19 @@ TEST_F(ParaViewWindowTest, AResizeKeepsTheSelectionInViewAndTheSameSizeDoesNothi
     // Narrower: more lines, and the selection's line still at the top.
     m_pFrame->SetSize(wxSize(500, 600));
     ASSERT_TRUE(waitFor([this, nLines] { return rep().getLineCount() > nLines; }));
-    pumpEvents(100);
     EXPECT_EQ(selectedNode(), word("p30w5"));
     CParaViewScreenRep::CRecordPos pos;
-    ASSERT_TRUE(rep().findRecordForNode(word("p30w5"), pos));
-    EXPECT_EQ(topLine(), pos.m_nLine);
+    EXPECT_TRUE(waitFor([this, &pos] {
+        return rep().findRecordForNode(word("p30w5"), pos) && topLine() == pos.m_nLine;
+    })) << "the selection's line is at the top";
 
     // A frozen view does not lay out; thawed, the next size change does.
     m_pPanel->Freeze();
     EXPECT_TRUE(window()->isFrozen()) << "the panel freezes its window";
     const size_t nNarrow = rep().getLineCount();
+    const int iNarrowWidth = window()->GetClientSize().x;
     m_pFrame->SetSize(wxSize(800, 600));
-    pumpEvents(150);
+    ASSERT_TRUE(waitFor([this, iNarrowWidth] { return window()->GetClientSize().x > iNarrowWidth; }));
     EXPECT_EQ(rep().getLineCount(), nNarrow);
     m_pPanel->Thaw();
     EXPECT_FALSE(window()->isFrozen());
@@ -316,8 +359,9 @@ TEST_F(ParaViewWindowTest, StoppingMarksTheLastWordReadAndDropsEventsOfAnEarlier
     change.m_pDataInfoListNode = word("p3w3");
     change.m_nDocumentGeneration = m_dm.getDocumentGeneration();
     change.m_nVal = eTCEParaView;
+    const int nStops = m_nStops;
     wxQueueEvent(window(), change.Clone());
-    pumpEvents(150);
+    ASSERT_TRUE(waitFor([this, nStops] { return m_nStops > nStops; }));
     EXPECT_EQ(selectedNode(), word("p3w3"));
 
     // A stop of an earlier document's reading is dropped unread.
@@ -370,11 +414,12 @@ TEST_F(ParaViewWindowTest, DoubleClicksStartReadingOrOpenWhatTheMarkerNames)
     pumpEvents(100);
     saveGrab(grabClientArea(window()), "paraview_markers");
 
+    // Waited for until the window has handled it.
     const auto doubleClick = [this](wxCDataInfoListNode* pNode) {
-        m_sim.MouseMove(screenPointOf(pNode));
-        pumpEvents(30);
+        moveTo(screenPointOf(pNode));
+        const int nBefore = m_nDoubleClicks;
         m_sim.MouseDblClick();
-        pumpEvents(120);
+        EXPECT_TRUE(waitFor([this, nBefore] { return m_nDoubleClicks > nBefore; })) << "the double click did not arrive";
     };
     doubleClick(word("delta."));
     ASSERT_EQ(m_pFrame->m_startNodes.size(), 1u);

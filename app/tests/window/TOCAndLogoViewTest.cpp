@@ -101,11 +101,20 @@ protected:
     {
         wxRect rect;
         ASSERT_TRUE(tree()->GetBoundingRect(item, rect, true));
+        const wxPoint point = tree()->ClientToScreen(wxPoint(rect.x + rect.width / 2, rect.y + rect.height / 2));
         wxUIActionSimulator sim;
-        sim.MouseMove(tree()->ClientToScreen(wxPoint(rect.x + rect.width / 2, rect.y + rect.height / 2)));
-        pumpEvents(40);
+        sim.MouseMove(point);
+        ASSERT_TRUE(waitFor([&point] { return wxGetMousePosition() == point; }));
+        // Waited for until the tree has handled the activation it makes.
+        int nActivated = 0;
+        const auto count = [&nActivated](wxTreeEvent& event) {
+            ++nActivated;
+            event.Skip();
+        };
+        tree()->Bind(wxEVT_TREE_ITEM_ACTIVATED, count);
         sim.MouseDblClick();
-        pumpEvents(150);
+        EXPECT_TRUE(waitFor([&nActivated] { return nActivated > 0; })) << "the double click did not arrive";
+        tree()->Unbind(wxEVT_TREE_ITEM_ACTIVATED, count);
     }
 
     CTOCViewPanel* m_pPanel = NULL;
@@ -266,33 +275,38 @@ TEST_F(ViewPanelTest, TheLogoIsCentredAndCutEvenlyWhenThePanelIsNarrower)
     showFrame(pPanel);
     const wxImage& logo = pPanel->getLogoImage();
     const auto check = [&](const char* pszName) {
-        const wxImage grab = grabClientArea(pPanel);
-        saveGrab(grab, pszName);
-        const wxSize client = pPanel->GetClientSize();
-        const wxPoint pos = CLogoViewPanel::logoPosition(client, logo.GetSize());
         // Background outside the logo, the logo's own pixels inside (its
-        // opaque middle row, where the wordmark and emblem are).
-        EXPECT_EQ(pixelAt(grab, 2, 2), wxColour(192, 192, 192)) << pszName;
-        int iChecked = 0;
-        for (int x = std::max(0, pos.x); x < std::min(client.x, pos.x + logo.GetWidth()); x += 7) {
-            const int ix = x - pos.x, iy = 120;
-            if (logo.GetAlpha(ix, iy) != 255)
-                continue;
-            const wxColour expected(logo.GetRed(ix, iy), logo.GetGreen(ix, iy), logo.GetBlue(ix, iy));
-            const wxColour seen = pixelAt(grab, x, pos.y + iy);
-            EXPECT_LE(std::abs(seen.Red() - expected.Red()) + std::abs(seen.Green() - expected.Green()) +
-                          std::abs(seen.Blue() - expected.Blue()),
-                      6)
-                << pszName << " at " << x;
-            ++iChecked;
-        }
+        // opaque middle row, where the wordmark and emblem are), once the
+        // panel has been painted at its size.
+        wxImage grab;
+        int iChecked = 0, iWrong = 0;
+        waitFor([&] {
+            grab = grabClientArea(pPanel);
+            const wxSize client = pPanel->GetClientSize();
+            const wxPoint pos = CLogoViewPanel::logoPosition(client, logo.GetSize());
+            iChecked = 0;
+            iWrong = pixelAt(grab, 2, 2) == wxColour(192, 192, 192) ? 0 : 1;
+            for (int x = std::max(0, pos.x); x < std::min(client.x, pos.x + logo.GetWidth()); x += 7) {
+                const int ix = x - pos.x, iy = 120;
+                if (logo.GetAlpha(ix, iy) != 255)
+                    continue;
+                const wxColour expected(logo.GetRed(ix, iy), logo.GetGreen(ix, iy), logo.GetBlue(ix, iy));
+                const wxColour seen = pixelAt(grab, x, pos.y + iy);
+                iWrong += std::abs(seen.Red() - expected.Red()) + std::abs(seen.Green() - expected.Green()) +
+                              std::abs(seen.Blue() - expected.Blue()) >
+                          6;
+                ++iChecked;
+            }
+            return iWrong == 0;
+        });
+        saveGrab(grab, pszName);
+        EXPECT_EQ(iWrong, 0) << pszName << ": pixels not as the logo and its background";
         EXPECT_GT(iChecked, 20) << pszName;
     };
     check("logoview_wide");
     // Narrower than the logo: its middle part shows.
     m_pFrame->SetClientSize(wxSize(300, 400));
-    pumpEvents(200);
-    ASSERT_EQ(pPanel->GetClientSize().x, 300);
+    ASSERT_TRUE(waitFor([pPanel] { return pPanel->GetClientSize().x == 300; }));
     check("logoview_narrow");
 }
 

@@ -79,11 +79,7 @@ protected:
             const wxColour ink = bInPassage ? passageColour : CVelmoColours::kTurboWordTextColorYellow;
             word.m_nInkWidth = guitest::boxOfColour(band, ink, 40).GetWidth();
             if (nRun == 0 && word.m_strWord == "charlie") {
-                const wxString strPath =
-                    wxFileName(wxFileName::GetTempDir(), wxString::Format("quorvel6-turbo-bold-%d.png", GetParam()))
-                        .GetFullPath();
-                band.SaveFile(strPath, wxBITMAP_TYPE_PNG);
-                std::printf("bold word grab: %s\n", static_cast<const char*>(strPath.utf8_str()));
+                saveGrab(band, wxString::Format("turbo-bold-%d", GetParam()));
             }
             shown.push_back(word);
         });

@@ -234,7 +234,7 @@ TEST_F(TurboViewDisplay, MarkersShowTheirTextColourButtonAndTimers)
     pView->Update();
     runFor(100);
     const wxImage grab = guitest::grabWindow(pView);
-    grab.SaveFile(wxFileName(wxFileName::GetTempDir(), "quorvel6-turbo-markers.png").GetFullPath(), wxBITMAP_TYPE_PNG);
+    saveGrab(grab, "turbo-markers");
     const wxRect label = pView->getMarkerLabel()->GetRect();
     const wxRect ink = guitest::boxOfColour(grab.GetSubImage(label), *wxBLACK, 60);
     ASSERT_FALSE(ink.IsEmpty());

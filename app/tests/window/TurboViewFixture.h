@@ -10,6 +10,7 @@
 #include <wx/uiaction.h>
 
 #include "AssertRecorder.h"
+#include "GrabFiles.h"
 #include "MessageRecorder.h"
 #include "TestFiles.h"
 #include "TurboTestFrame.h"

@@ -22,14 +22,7 @@ using guitest::waitFor;
 
 namespace {
 
-class TurboViewProof : public CTurboViewFixture {
-protected:
-    // Where the screen grabs are kept for a person to look at.
-    static wxString grabPath(const char* pszName)
-    {
-        return wxFileName(wxFileName::GetTempDir(), wxString("quorvel6-") + pszName + ".png").GetFullPath();
-    }
-};
+class TurboViewProof : public CTurboViewFixture {};
 
 const char kProofText[] =
     "Reading at speed shows one word at a time, and here the chosen word horizon appears before the text goes "
@@ -62,8 +55,7 @@ TEST_F(TurboViewProof, TheAwaitedWordIsOnScreenCentredAtItsHeightThenEscStops)
     ASSERT_TRUE(waitFor([&] { return bGrabbed; }, 20000));
     view()->setRenderedObserver(nullptr);
     ASSERT_TRUE(wordGrab.IsOk());
-    wordGrab.SaveFile(grabPath("turbo-word"), wxBITMAP_TYPE_PNG);
-    std::printf("word grab: %s\n", static_cast<const char*>(grabPath("turbo-word").utf8_str()));
+    saveGrab(wordGrab, "turbo-word");
 
     // The word in the word control's colour, inside its band, centred.
     const wxRect ink =
@@ -92,8 +84,7 @@ TEST_F(TurboViewProof, TheAwaitedWordIsOnScreenCentredAtItsHeightThenEscStops)
     runFor(200);
     view()->Update();
     const wxImage pausedGrab = grabWindow(view());
-    pausedGrab.SaveFile(grabPath("turbo-paused"), wxBITMAP_TYPE_PNG);
-    std::printf("paused grab: %s\n", static_cast<const char*>(grabPath("turbo-paused").utf8_str()));
+    saveGrab(pausedGrab, "turbo-paused");
     // The toolbar's picture is drawn at its own size, pixel for pixel.
     const wxImage toolbarPicture(testSourcePath("resources/images/turboview_toolbar/background.jpg"));
     const wxRect bar = view()->getToolBar()->GetRect();

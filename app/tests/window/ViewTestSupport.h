@@ -16,6 +16,8 @@
 #include <wx/stopwatch.h>
 #include <wx/utils.h>
 
+#include "GrabFiles.h"
+#include "TestTime.h"
 #include "app/ViewFrameServices.h"
 #include "docmodel/DataManager.h"
 
@@ -26,7 +28,8 @@ inline void ensureImageHandlers()
         wxInitAllImageHandlers();
 }
 
-// Runs the event loop for about iMs milliseconds.
+// Runs the event loop for about iMs milliseconds: to let windows settle
+// where nothing is decided on it; a check waits for its condition instead.
 inline void pumpEvents(int iMs = 50)
 {
     wxStopWatch watch;
@@ -36,17 +39,28 @@ inline void pumpEvents(int iMs = 50)
     } while (watch.Time() < iMs);
 }
 
-// Runs the event loop until the condition holds; false after iMs.
+// Runs the event loop until the condition holds; false after iMs (scaled
+// for a slow machine).
 inline bool waitFor(const std::function<bool()>& condition, int iMs = 3000)
 {
+    const long lLimit = qvtest::scaledMs(iMs);
     wxStopWatch watch;
     while (!condition()) {
-        if (watch.Time() > iMs)
+        if (watch.Time() > lLimit)
             return false;
         wxTheApp->Yield(true);
         wxMilliSleep(5);
     }
     return true;
+}
+
+// Runs the event loop once (the toolkit's events and the idle handlers),
+// then until every queued event (wxQueueEvent, CallAfter) has been
+// handled, also those that handlers queue in turn.
+inline bool waitForQueuedEvents(int iMs = 3000)
+{
+    wxTheApp->Yield(true);
+    return waitFor([] { return !wxTheApp->HasPendingEvents(); }, iMs);
 }
 
 // The X server's pixels of a rectangle in screen coordinates (what the
@@ -59,17 +73,28 @@ inline wxImage grabClientArea(wxWindow* pWindow)
     return grabScreenRect(wxRect(pWindow->ClientToScreen(wxPoint(0, 0)), pWindow->GetClientSize()));
 }
 
-// Saves a grab where QV_SCREENSHOT_DIR says; nothing when it is unset.
-inline void saveGrab(const wxImage& image, const wxString& strName)
-{
-    wxString strDir;
-    if (wxGetEnv("QV_SCREENSHOT_DIR", &strDir) && !strDir.empty())
-        image.SaveFile(strDir + "/" + strName + ".png", wxBITMAP_TYPE_PNG);
-}
-
 inline wxColour pixelAt(const wxImage& image, int x, int y)
 {
     return wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y));
+}
+
+// Grabs the window's client area until the pixel at the client point has
+// the colour (the toolkit paints on its own clock); the last grab goes to
+// *pGrab.
+inline bool waitForPixel(wxWindow* pWindow, const wxPoint& point, const wxColour& colour, wxImage* pGrab = nullptr,
+                         int iMs = 3000)
+{
+    wxImage grab;
+    const bool bShown = waitFor(
+        [&] {
+            grab = grabClientArea(pWindow);
+            return grab.IsOk() && grab.GetSize().x > point.x && grab.GetSize().y > point.y &&
+                   pixelAt(grab, point.x, point.y) == colour;
+        },
+        iMs);
+    if (pGrab)
+        *pGrab = grab;
+    return bShown;
 }
 
 // A frame that offers the services the views call and records each call.
