@@ -195,7 +195,7 @@ protected:
         ASSERT_TRUE(waitFor([this] { return m_pFrame->IsShownOnScreen(); }));
         // Placed by the window manager and active, so clicks land where
         // they are aimed.
-        ASSERT_TRUE(waitUntilPlaced(m_pFrame, qvtest::scaledMs(5000)));
+        ASSERT_TRUE(waitUntilPlaced(m_pFrame, 5000));
         pumpEvents(100);
     }
 
