@@ -123,6 +123,16 @@ inline bool pumpUntil(const std::function<bool()>& condition, int nMaxMillisecs)
     return true;
 }
 
+// Runs the event loop once (the toolkit's events and the idle handlers),
+// then until every queued event (wxQueueEvent, CallAfter) has been
+// handled: what a check that nothing happened waits for.
+inline bool pumpUntilQueuedEventsHandled(int nMaxMillisecs = 3000)
+{
+    wxTheApp->ProcessPendingEvents();
+    wxYield();
+    return pumpUntil([] { return !wxTheApp->HasPendingEvents(); }, nMaxMillisecs);
+}
+
 // The click a button sends, handled at once (it travels up to the dialog).
 inline void clickButton(wxWindow* pButton)
 {

@@ -14,6 +14,16 @@
 
 namespace {
 
+// Until the event loop deletes it, a destroyed notice is still listed.
+bool loadingNoticeExists()
+{
+    for (wxWindow* pWindow : wxTopLevelWindows) {
+        if (dynamic_cast<CLoadingDlg*>(pWindow))
+            return true;
+    }
+    return false;
+}
+
 bool loadingNoticeShown()
 {
     for (wxWindow* pWindow : wxTopLevelWindows) {
@@ -102,7 +112,10 @@ TEST_F(LoadingNoticeTest, MessagesOfAFailedLoadAreToldOnceTheNoticeHasGone)
         const wxString strPath = writeText(c.pszName, c.content);
         CShownMessages shown(c.pszCase);
         openThroughMenu(strPath);
-        pumpEvents(200);
+        // The load runs inside the command; what it left to the event loop
+        // ends with the notice's deletion.
+        EXPECT_TRUE(waitFor([] { return !loadingNoticeExists(); })) << c.pszCase;
+        waitForQueuedEvents();
         wxLog::FlushActive();  // as the event loop does when it is next idle
         EXPECT_FALSE(shown.m_messages.empty()) << c.pszCase << ": the failure is told";
         for (const wxString& strHidden : shown.m_hidden)

@@ -89,12 +89,12 @@ wxString lineBeforeLastViewChange(CDataManager& dm)
     return strLine;
 }
 
-// Presses a key as the user does, on whichever window has the keyboard.
+// Presses a key as the user does, on whichever window has the keyboard;
+// the caller waits for what the key does.
 void pressKey(int nKeyCode)
 {
     wxUIActionSimulator simulator;
     simulator.Char(nKeyCode);
-    pumpEvents(30);
 }
 
 class MainFrameReadingTest : public MainFrameTestBase {};
@@ -244,11 +244,12 @@ TEST_F(MainFrameReadingTest, TheTutorialTellsWhereTheWordsAppearAndWhereItEnds)
     pressKey(WXK_SPACE);
     ASSERT_TRUE(waitFor([&] { return m_pFrame->isReading(); }, 5000));
     ASSERT_TRUE(waitFor([&] { return !m_pFrame->isReading(); }, 20000));
-    pumpEvents(200);
-    saveGrab(grabClientArea(m_pFrame), "tutorial_end");
-
     // The course's last words name the view the reader is left in.
-    ASSERT_EQ(m_pFrame->getShownView(), CMainFrame::eParaView);
+    ASSERT_TRUE(waitFor([&] {
+        return m_pFrame->getShownView() == CMainFrame::eParaView && m_pFrame->getParaViewWindow()->IsShownOnScreen();
+    }));
+    ASSERT_TRUE(waitForQueuedEvents());
+    saveGrab(grabClientArea(m_pFrame), "tutorial_end");
     const wxString strLastLine = lineBeforeLastViewChange(m_dm);
     EXPECT_TRUE(strLastLine.Contains("paragraph view")) << strLastLine;
 }

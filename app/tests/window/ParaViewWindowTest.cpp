@@ -306,7 +306,7 @@ TEST_F(ParaViewWindowTest, AResizeKeepsTheSelectionInViewAndTheSameSizeDoesNothi
     // The same size again: no new layout, no jump to the top.
     window()->Scroll(0, yBefore - 2);
     m_pFrame->SetSize(m_pFrame->GetSize());
-    pumpEvents(100);
+    ASSERT_TRUE(waitForQueuedEvents());
     window()->GetViewStart(&x, &yAfter);
     EXPECT_EQ(yAfter, yBefore - 2);
 

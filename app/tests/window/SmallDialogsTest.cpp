@@ -55,7 +55,7 @@ TEST_F(GotoPageDlgTest, APageOutsideTheDocumentIsRefusedWithItsRange)
         const int nResult = runModal(dialog, [&](wxDialog& dlg) {
             typeInto(spinOf(dlg), pszTyped);
             wxTEST_DIALOG(clickButton(dlg.FindWindow(wxID_OK)), expectMessageBox(wxID_OK, &strMessage));
-            pumpEvents();
+            EXPECT_TRUE(pumpUntilQueuedEventsHandled());
             bStayedOpen = dlg.IsModal();
             clickButton(dlg.FindWindow(wxID_CANCEL));
         });
@@ -120,7 +120,7 @@ TEST_F(SpeedDlgTest, AnArrowPressMovesOneIncrementAndNeverPastTheLimits)
         const int nResult = runModal(dialog, [&c](wxDialog& dlg) {
             wxSpinCtrl* pSpin = spinOf(dlg);
             pSpin->SetFocus();
-            pumpEvents();
+            ASSERT_TRUE(pumpUntil([pSpin] { return pSpin->HasFocus(); }, 3000));
             wxUIActionSimulator simulator;
             simulator.Char(c.nKey);
             pumpUntil([pSpin, &c] { return pSpin->GetValue() == static_cast<int>(c.uiExpected); }, 1000);
@@ -148,7 +148,7 @@ TEST_F(SpeedDlgTest, ATypedSpeedThatIsNoMultipleIsAdjustedAndTheDialogStaysOpen)
         const int nResult = runModal(dialog, [&](wxDialog& dlg) {
             typeInto(spinOf(dlg), c.pszTyped);
             clickButton(dlg.FindWindow(wxID_OK));
-            pumpEvents();
+            EXPECT_TRUE(pumpUntilQueuedEventsHandled());
             bStayedOpen = dlg.IsModal();
             nShown = spinOf(dlg)->GetValue();
             clickButton(dlg.FindWindow(wxID_OK));  // the adjusted value is acceptable

@@ -155,7 +155,7 @@ TEST_F(TOCViewTest, TheTreeStaysExpandedWithOpenFoldersOnEntriesThatHaveSubEntri
     EXPECT_NE(tree()->GetItemImage(e2, wxTreeItemIcon_Expanded), CTOCViewPanel::eImageFolderOpen);
     EXPECT_NE(tree()->GetItemImage(e4, wxTreeItemIcon_Expanded), CTOCViewPanel::eImageFolderOpen);
     tree()->Collapse(e1);
-    pumpEvents(50);
+    ASSERT_TRUE(waitForQueuedEvents());
     EXPECT_TRUE(tree()->IsExpanded(e1)) << "collapsing is refused";
     EXPECT_EQ(m_pPanel->getCaption()->GetLabel(), "Table of Contents");
     EXPECT_EQ(m_pPanel->getCaption()->GetForegroundColour(), CVelmoColours::kBlue);

@@ -46,7 +46,8 @@ protected:
         event.m_nDocumentGeneration = m_dm.getDocumentGeneration();
         wxQueueEvent(m_pFrame, event.Clone());
         ASSERT_TRUE(waitFor([this] { return !m_pFrame->isReading(); }));
-        pumpEvents(50);
+        // The stop the frame hands on to the paragraph view.
+        ASSERT_TRUE(waitForQueuedEvents());
     }
 
     // The first entry without sub-entries and its tree item.
@@ -76,12 +77,15 @@ protected:
         const wxTreeItemId item = leafItem(pTree, pTree->GetRootItem());
         ASSERT_TRUE(item.IsOk());
         pTree->ScrollTo(item);
-        pumpEvents(50);
         wxRect rect;
-        ASSERT_TRUE(pTree->GetBoundingRect(item, rect, true));
+        ASSERT_TRUE(waitFor([&] {
+            return pTree->IsVisible(item) && pTree->GetBoundingRect(item, rect, true) &&
+                   pTree->GetClientRect().Contains(rect.GetPosition() + rect.GetSize() / 2);
+        }));
         wxUIActionSimulator sim;
-        sim.MouseMove(pTree->ClientToScreen(wxPoint(rect.x + rect.width / 2, rect.y + rect.height / 2)));
-        pumpEvents(40);
+        const wxPoint target = pTree->ClientToScreen(wxPoint(rect.x + rect.width / 2, rect.y + rect.height / 2));
+        sim.MouseMove(target);
+        ASSERT_TRUE(waitFor([target] { return wxGetMousePosition() == target; }));
         if (bDoubleClick) {
             sim.MouseDblClick();
         } else {
