@@ -111,7 +111,7 @@ TEST_F(MainFrameReadingTest, WordsFlashFullScreenAndEscReturnsToTheLastWordShown
     m_pFrame->getParaViewWindow()->selectNode(pStart);
     m_tm.setTargetSpeed(300);
     ASSERT_TRUE(guitest::focusTopLevelOf(m_pFrame));
-    pumpEvents(50);
+    ASSERT_TRUE(waitForQueuedEvents());
 
     // Grabbed while the engine waits for this very word to be drawn.
     wxImage grab;

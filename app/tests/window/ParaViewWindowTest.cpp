@@ -297,11 +297,14 @@ TEST_F(ParaViewWindowTest, AResizeKeepsTheSelectionInViewAndTheSameSizeDoesNothi
     openText(numberedParagraphs(40, 40));
     ASSERT_TRUE(window()->selectNode(word("p30w5")));
     ASSERT_TRUE(window()->scrollToSelection());
-    pumpEvents(100);
-    const size_t nLines = rep().getLineCount();
     int x = 0, yBefore = 0, yAfter = 0;
+    ASSERT_TRUE(waitFor([&] {
+        window()->GetViewStart(&x, &yBefore);
+        return yBefore > 0;
+    }));
+    ASSERT_TRUE(waitForQueuedEvents());
+    const size_t nLines = rep().getLineCount();
     window()->GetViewStart(&x, &yBefore);
-    ASSERT_GT(yBefore, 0);
 
     // The same size again: no new layout, no jump to the top.
     window()->Scroll(0, yBefore - 2);
