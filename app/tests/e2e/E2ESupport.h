@@ -352,7 +352,13 @@ inline void moveMouseTo(const wxPoint& point)
     wxUIActionSimulator simulator;
     simulator.MouseMove(point);
     // The pointer is there before anything else is sent.
-    waitUntil([&point] { return wxGetMousePosition() == point; }, std::chrono::seconds(5));
+    waitUntil(
+        [&point] {
+            int x = 0, y = 0;
+            wxGetMousePosition(&x, &y);
+            return wxPoint(x, y) == point;
+        },
+        std::chrono::seconds(5));
 }
 inline void pressKey(int nKeyCode, int nModifiers = wxMOD_NONE)
 {
