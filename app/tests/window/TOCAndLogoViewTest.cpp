@@ -160,16 +160,26 @@ TEST_F(TOCViewTest, TheTreeStaysExpandedWithOpenFoldersOnEntriesThatHaveSubEntri
     EXPECT_EQ(m_pPanel->getCaption()->GetLabel(), "Table of Contents");
     EXPECT_EQ(m_pPanel->getCaption()->GetForegroundColour(), CVelmoColours::kBlue);
     EXPECT_EQ(tree()->GetImageList()->GetImageCount(), 2);
-    const wxImage grab = grabClientArea(m_pPanel);
-    saveGrab(grab, "tocview");
-
-    // The caption is drawn in blue, somewhere in its area.
+    // The caption is drawn in blue, somewhere in its area. Under load the
+    // panel may not be painted yet (or the grab may come short): grab again
+    // until the blue is there.
     const wxRect caption = m_pPanel->getCaption()->GetRect();
-    bool bBlue = false;
-    for (int y = caption.y; y < caption.GetBottom() && !bBlue; ++y) {
-        for (int x = caption.x; x < caption.GetRight() && !bBlue; ++x)
-            bBlue = pixelAt(grab, x, y) == CVelmoColours::kBlue;
-    }
+    wxImage grab;
+    const bool bBlue = waitFor([&] {
+        grab = grabClientArea(m_pPanel);
+        if (!grab.IsOk())
+            return false;
+        const wxRect area = caption.Intersect(wxRect(grab.GetSize()));
+        for (int y = area.y; y < area.GetBottom(); ++y) {
+            for (int x = area.x; x < area.GetRight(); ++x) {
+                if (pixelAt(grab, x, y) == CVelmoColours::kBlue)
+                    return true;
+            }
+        }
+        return false;
+    });
+    if (grab.IsOk())
+        saveGrab(grab, "tocview");
     EXPECT_TRUE(bBlue);
 }
 
