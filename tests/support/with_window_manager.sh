@@ -22,21 +22,6 @@ log=$(mktemp --suffix=.log) || exit 1
 wm=""
 child=""
 
-# stop_process PID SECONDS: ends a process that this script started,
-# politely first, then for sure once the (scaled) seconds have passed.
-stop_process() {
-  local pid=$1 seconds=$2
-  [ -n "$pid" ] || return 0
-  kill -TERM "$pid" 2>/dev/null || { wait "$pid" 2>/dev/null; return 0; }
-  local limit=$((50 * $(qv_scaled_seconds "$seconds")))
-  for ((i = 0; i < limit; ++i)); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.02
-  done
-  kill -KILL "$pid" 2>/dev/null
-  wait "$pid" 2>/dev/null
-}
-
 cleanup() {
   stop_process "$child" 3
   stop_process "$wm" 2

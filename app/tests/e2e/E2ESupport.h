@@ -26,6 +26,7 @@
 #include <wx/uiaction.h>
 #include <wx/utils.h>
 
+#include "../window/GrabFiles.h"
 #include "TestFiles.h"
 #include "TestTime.h"
 
@@ -301,18 +302,6 @@ private:
 
     Display* m_pDisplay;
 };
-
-// Kept as $QV_SCREENSHOT_DIR/<name>.png for the developer to look at,
-// when that variable is set.
-inline void keepScreenGrab(const wxImage& image, const wxString& strName)
-{
-    wxString strDir;
-    if (!image.IsOk() || !wxGetEnv("QV_SCREENSHOT_DIR", &strDir) || strDir.empty())
-        return;
-    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
-        wxImage::AddHandler(new wxPNGHandler);
-    image.SaveFile(strDir + "/" + strName + ".png", wxBITMAP_TYPE_PNG);
-}
 
 // How many pixels of the image have exactly that colour.
 inline size_t countPixels(const wxImage& image, unsigned char r, unsigned char g, unsigned char b)

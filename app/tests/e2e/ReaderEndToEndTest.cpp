@@ -113,7 +113,7 @@ TEST_F(ReaderEndToEndTest, ReadsATextFileAndKeepsThePosition)
     auto pReader = start({std::string(strText.fn_str())});
     CXWindow frame;
     ASSERT_TRUE(waitForFrame(*pReader, "story.txt", &frame)) << pReader->stderrText();
-    keepScreenGrab(m_screen.grab(frame.m_rect), "e2e_opened");
+    saveGrab(m_screen.grab(frame.m_rect), "e2e_opened");
 
     startReading(frame);
     ASSERT_TRUE(waitUntil([&] { return isFullScreen(pReader->pid()); }, kStartLimit)) << "reading did not start";
@@ -134,7 +134,7 @@ TEST_F(ReaderEndToEndTest, ReadsATextFileAndKeepsThePosition)
         kStartLimit))
         << "fewer than three different words were seen";
     for (size_t n = 0; n < words.size(); ++n)
-        keepScreenGrab(words[n], wxString::Format("e2e_word_%zu", n + 1));
+        saveGrab(words[n], wxString::Format("e2e_word_%zu", n + 1));
 
     ASSERT_TRUE(m_screen.findWindow(pReader->pid(), kFrameTitle, &frame));
     pressKey(WXK_ESCAPE);
@@ -152,7 +152,7 @@ TEST_F(ReaderEndToEndTest, ReadsATextFileAndKeepsThePosition)
             return countPixels(stopped, 0, 0, 255) + countPixels(stopped, 64, 64, 64) > 20u;
         },
         kStartLimit);
-    keepScreenGrab(stopped, "e2e_stopped_in_paragraph_view");
+    saveGrab(stopped, "e2e_stopped_in_paragraph_view");
     EXPECT_TRUE(bMarked) << "the paragraph view shows no mark of the last word read";
 
     closeAndWait(*pReader, frame);
@@ -179,7 +179,7 @@ TEST_F(ReaderEndToEndTest, ASecondStartHandsItsFileToTheFirst)
     ASSERT_TRUE(pSecond->waitForExit(kExitLimit)) << "the second start did not end";
     EXPECT_EQ(pSecond->exitStatus(), 0) << pSecond->stderrText();
     ASSERT_TRUE(waitForFrame(*pFirst, "second.txt", &frame)) << pFirst->stderrText();
-    keepScreenGrab(m_screen.grab(frame.m_rect), "e2e_second_start_opened");
+    saveGrab(m_screen.grab(frame.m_rect), "e2e_second_start_opened");
     // One main window, the running program's.
     size_t nFrames = 0;
     for (const CXWindow& window : m_screen.windowsOf(0))
@@ -223,7 +223,7 @@ TEST_F(ReaderEndToEndTest, ClosingWhileReadingEndsTheProgram)
         },
         kStartLimit))
         << "fewer than two different words were seen";
-    keepScreenGrab(m_screen.grabScreen(), "e2e_closing_while_reading");
+    saveGrab(m_screen.grabScreen(), "e2e_closing_while_reading");
     ASSERT_TRUE(m_screen.findWindow(pReader->pid(), kFrameTitle, &frame));
     closeAndWait(*pReader, frame);
     const std::vector<CPosition> positions = readingPositions();
@@ -281,7 +281,7 @@ TEST_F(ReaderEndToEndTest, AMissingImageStopsStartUpWithAClearMessage)
         [&] { return pReader->stderrText().find(std::string("Failed to load ") + kMissing) != std::string::npos; },
         kStartLimit))
         << pReader->stderrText();
-    keepScreenGrab(m_screen.grab(shown[0].m_rect), "e2e_missing_image_message");
+    saveGrab(m_screen.grab(shown[0].m_rect), "e2e_missing_image_message");
 
     // Answered, the program ends without its window and with a failure.
     clickAt(shown[0].m_rect.GetPosition() + wxPoint(shown[0].m_rect.width / 2, shown[0].m_rect.height / 2));

@@ -87,7 +87,7 @@ TEST_F(InstalledTreeTest, AnInstalledTreeRunsOnItsOwnFiles)
     auto pReader = start({std::string(strText.fn_str())});
     CXWindow frame;
     ASSERT_TRUE(waitForFrame(*pReader, "story.txt", &frame)) << pReader->stderrText();
-    keepScreenGrab(m_screen.grab(frame.m_rect), "installed_opened_text");
+    saveGrab(m_screen.grab(frame.m_rect), "installed_opened_text");
 
     // Its program and libraries are the installed ones.
     const std::string strBuildDir = std::string(QV_BUILD_DIR) + "/";
@@ -104,7 +104,7 @@ TEST_F(InstalledTreeTest, AnInstalledTreeRunsOnItsOwnFiles)
     ASSERT_TRUE(pSecond->waitForExit(kExitLimit));
     EXPECT_EQ(pSecond->exitStatus(), 0) << pSecond->stderrText();
     ASSERT_TRUE(waitForFrame(*pReader, "one_page.pdf", &frame)) << pReader->stderrText();
-    keepScreenGrab(m_screen.grab(frame.m_rect), "installed_opened_pdf");
+    saveGrab(m_screen.grab(frame.m_rect), "installed_opened_pdf");
 
     // Help, Contents.
     clickAt(frame.m_rect.GetPosition() + wxPoint(frame.m_rect.width / 2, frame.m_rect.height / 2));
@@ -121,7 +121,7 @@ TEST_F(InstalledTreeTest, AnInstalledTreeRunsOnItsOwnFiles)
     pressKey('H', wxMOD_ALT);
     pressKey('T');
     ASSERT_TRUE(waitForFrame(*pReader, "QV_Tutorial.obl", &frame)) << pReader->stderrText();
-    keepScreenGrab(m_screen.grab(frame.m_rect), "installed_opened_tutorial");
+    saveGrab(m_screen.grab(frame.m_rect), "installed_opened_tutorial");
 
     m_screen.requestClose(frame.m_id);
     ASSERT_TRUE(pReader->waitForExit(kExitLimit)) << "the reader did not end after its window was closed";
