@@ -5,6 +5,7 @@
 #include <wx/uiaction.h>
 
 #include "TestFiles.h"
+#include "WindowPlacement.h"
 #include "ViewTestSupport.h"
 #include "app/LogoViewPanel.h"
 #include "app/TOCViewPanel.h"
@@ -33,6 +34,8 @@ protected:
     {
         m_pFrame->Show();
         ASSERT_TRUE(waitFor([this, pPanel] { return m_pFrame->IsShownOnScreen() && pPanel->GetSize().x > 100; }));
+        // Grabs read the screen where the window manager has put the frame.
+        ASSERT_TRUE(waitUntilPlaced(m_pFrame));
         pumpEvents(150);
     }
 
@@ -163,9 +166,11 @@ TEST_F(TOCViewTest, TheTreeStaysExpandedWithOpenFoldersOnEntriesThatHaveSubEntri
     // The caption is drawn in blue, somewhere in its area. Under load the
     // panel may not be painted yet (or the grab may come short): grab again
     // until the blue is there.
-    const wxRect caption = m_pPanel->getCaption()->GetRect();
+    wxRect caption;
     wxImage grab;
     const bool bBlue = waitFor([&] {
+        // Asked each time: the panel's layout may still move the caption.
+        caption = m_pPanel->getCaption()->GetRect();
         grab = grabClientArea(m_pPanel);
         if (!grab.IsOk())
             return false;
@@ -180,7 +185,10 @@ TEST_F(TOCViewTest, TheTreeStaysExpandedWithOpenFoldersOnEntriesThatHaveSubEntri
     });
     if (grab.IsOk())
         saveGrab(grab, "tocview");
-    EXPECT_TRUE(bBlue);
+    EXPECT_TRUE(bBlue) << "caption at " << caption.x << "," << caption.y << " " << caption.width << "x"
+                       << caption.height << ", panel " << m_pPanel->GetClientSize().x << "x"
+                       << m_pPanel->GetClientSize().y << ", grab " << (grab.IsOk() ? grab.GetWidth() : 0) << "x"
+                       << (grab.IsOk() ? grab.GetHeight() : 0);
 }
 
 TEST_F(TOCViewTest, ActivatingALeafStartsReadingAtItsEntry)

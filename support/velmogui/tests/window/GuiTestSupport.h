@@ -102,22 +102,28 @@ inline wxImage grabAfterRepaint(wxWindow* pWindow)
 
 // Gives the keyboard focus to the X window of the top-level window that
 // holds the window (on a display without a window manager nobody else
-// does), so real key presses reach it.
-inline bool focusTopLevelOf(wxWindow* pWindow)
+// does), so real key presses reach it. Under a window manager a frame
+// that the toolkit calls shown may not be mapped at its place yet (on a
+// busy machine for a while): the place is asked again until a window
+// is there, within the scaled limit.
+inline bool focusTopLevelOf(wxWindow* pWindow, int nLimitMillisecs = 5000)
 {
     wxWindow* pTop = wxGetTopLevelParent(pWindow);
-    const wxPoint inside = pTop->ClientToScreen(wxPoint(2, 2));
     Display* pDisplay = XOpenDisplay(nullptr);
     if (!pDisplay)
         return false;
-    Window root = DefaultRootWindow(pDisplay), child = 0;
-    int x = 0, y = 0;
-    bool bDone = false;
-    if (XTranslateCoordinates(pDisplay, root, root, inside.x, inside.y, &x, &y, &child) && child) {
-        XSetInputFocus(pDisplay, child, RevertToParent, CurrentTime);
-        XSync(pDisplay, 0);
-        bDone = true;
-    }
+    const bool bDone = waitFor(
+        [pTop, pDisplay] {
+            const wxPoint inside = pTop->ClientToScreen(wxPoint(2, 2));
+            Window root = DefaultRootWindow(pDisplay), child = 0;
+            int x = 0, y = 0;
+            if (!XTranslateCoordinates(pDisplay, root, root, inside.x, inside.y, &x, &y, &child) || !child)
+                return false;
+            XSetInputFocus(pDisplay, child, RevertToParent, CurrentTime);
+            XSync(pDisplay, 0);
+            return true;
+        },
+        nLimitMillisecs);
     XCloseDisplay(pDisplay);
     return bDone;
 }
