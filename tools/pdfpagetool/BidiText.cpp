@@ -84,42 +84,32 @@ bool isAscii(const std::string& str)
 
 }  // namespace
 
-long directionBalance(const std::string& strUtf8)
+CLetterDirections letterDirections(const std::string& strUtf8)
 {
-    long lBalance = 0;
+    CLetterDirections directions;
     if (isAscii(strUtf8)) {
         for (char ch : strUtf8) {
             if ((ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z'))
-                ++lBalance;
+                ++directions.m_lBalance;
         }
-        return lBalance;
+        return directions;
     }
     std::vector<FriBidiChar> chars;
     if (!decode(strUtf8, chars))
-        return 0;
+        return directions;
     for (FriBidiChar ch : chars) {
         const FriBidiCharType type = fribidi_get_bidi_type(ch);
-        if (type == FRIBIDI_TYPE_LTR)
-            ++lBalance;
-        else if (isRightToLeftLetter(type))
-            --lBalance;
+        if (type == FRIBIDI_TYPE_LTR) {
+            ++directions.m_lBalance;
+        } else if (isRightToLeftLetter(type)) {
+            --directions.m_lBalance;
+            directions.m_bRightToLeft = true;
+        }
     }
-    return lBalance;
+    return directions;
 }
 
-bool hasRightToLeft(const std::string& strUtf8)
-{
-    if (isAscii(strUtf8))
-        return false;
-    std::vector<FriBidiChar> chars;
-    if (!decode(strUtf8, chars))
-        return false;
-    for (FriBidiChar ch : chars) {
-        if (isRightToLeftLetter(fribidi_get_bidi_type(ch)))
-            return true;
-    }
-    return false;
-}
+bool hasRightToLeft(const std::string& strUtf8) { return letterDirections(strUtf8).m_bRightToLeft; }
 
 std::string readingOrder(const std::string& strVisualUtf8, bool bRightToLeftParagraph)
 {

@@ -14,11 +14,17 @@
 
 namespace pdfbidi {
 
-// Strong left-to-right letters minus right-to-left ones (Hebrew, Arabic,
-// and the other right-to-left scripts) in UTF-8 text: a page whose sum is
-// negative reads from right to left, as pdftotext decides a page's
-// direction.
-long directionBalance(const std::string& strUtf8);
+// The letters of UTF-8 text by direction, counted in one pass:
+// m_lBalance is the strong left-to-right letters minus the right-to-left
+// ones (Hebrew, Arabic, and the other right-to-left scripts), so that a
+// page whose sum is negative reads from right to left, as pdftotext
+// decides a page's direction; m_bRightToLeft whether any letter reads
+// from right to left.
+struct CLetterDirections {
+    long m_lBalance = 0;
+    bool m_bRightToLeft = false;
+};
+CLetterDirections letterDirections(const std::string& strUtf8);
 
 // Whether the text holds a right-to-left letter.
 bool hasRightToLeft(const std::string& strUtf8);

@@ -399,14 +399,15 @@ private:
     {
         applySpacing();
         std::vector<std::string> lines;
+        std::vector<bool> rightToLeftLines;
         long lBalance = 0;
-        bool bAnyRightToLeft = false;
         for (const CPagePart& part : m_pageParts) {
             if (!part.m_bLine)
                 continue;
             lines.push_back(lineText(part.m_words));
-            lBalance += pdfbidi::directionBalance(lines.back());
-            bAnyRightToLeft = bAnyRightToLeft || pdfbidi::hasRightToLeft(lines.back());
+            const pdfbidi::CLetterDirections directions = pdfbidi::letterDirections(lines.back());
+            lBalance += directions.m_lBalance;
+            rightToLeftLines.push_back(directions.m_bRightToLeft);
         }
         const bool bRightToLeftPage = lBalance < 0;
         std::string strBody;
@@ -416,9 +417,12 @@ private:
                 strBody += part.m_strTag;
                 continue;
             }
+            const bool bRightToLeftLine = rightToLeftLines[nLine];
             const std::string& strLine = lines[nLine++];
             strBody += "<line>";
-            if (bAnyRightToLeft && (bRightToLeftPage || pdfbidi::hasRightToLeft(strLine)))
+            // A page reads from right to left only when a line holds a
+            // right-to-left letter.
+            if (bRightToLeftPage || bRightToLeftLine)
                 appendEscaped(strBody, pdfbidi::readingOrder(strLine, bRightToLeftPage));
             else
                 appendEscaped(strBody, strLine);
