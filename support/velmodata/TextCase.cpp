@@ -10,27 +10,6 @@ struct CGFree {
     void operator()(gchar* p) const { g_free(p); }
 };
 
-bool isAscii(const wxString& strText)
-{
-    for (wxUniChar ch : strText) {
-        if (!ch.IsAscii())
-            return false;
-    }
-    return true;
-}
-
-// ASCII folds to itself with A-Z lowered; most names and words take this
-// way and never reach GLib.
-wxString foldAscii(const wxString& strText)
-{
-    std::wstring folded(strText.wc_str(), strText.length());
-    for (wchar_t& ch : folded) {
-        if (ch >= L'A' && ch <= L'Z')
-            ch = static_cast<wchar_t>(ch - L'A' + L'a');
-    }
-    return wxString(folded.data(), folded.size());
-}
-
 // Folds UTF-8 without a NUL (GLib stops at one) and appends the code points.
 void appendFolded(const std::string& utf8, std::wstring& out)
 {
@@ -40,12 +19,10 @@ void appendFolded(const std::string& utf8, std::wstring& out)
     for (const gchar* p = pFolded.get(); *p; p = g_utf8_next_char(p))
         out.push_back(static_cast<wchar_t>(g_utf8_get_char(p)));
 }
-}  // namespace
 
-wxString CTextCase::fold(const wxString& strText)
+// Beyond ASCII: through GLib, a run between NULs at a time.
+wxString foldUnicode(const wxString& strText)
 {
-    if (isAscii(strText))
-        return foldAscii(strText);
     std::wstring out;
     out.reserve(strText.length());
     std::string segment;
@@ -64,4 +41,21 @@ wxString CTextCase::fold(const wxString& strText)
     }
     appendFolded(segment, out);
     return wxString(out.data(), out.size());
+}
+}  // namespace
+
+// ASCII folds to itself with A-Z lowered; most words and names take this
+// way, one copy and no GLib. The copy is built afresh, never shared with
+// the text (whose buffer another thread may be copying too).
+wxString CTextCase::fold(const wxString& strText)
+{
+    wxString strFolded(strText.wc_str(), strText.length());
+    for (wxString::iterator it = strFolded.begin(); it != strFolded.end(); ++it) {
+        const wxUniChar ch = *it;
+        if (!ch.IsAscii())
+            return foldUnicode(strText);
+        if (ch >= 'A' && ch <= 'Z')
+            *it = wxUniChar(ch.GetValue() - 'A' + 'a');
+    }
+    return strFolded;
 }

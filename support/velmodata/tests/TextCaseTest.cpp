@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "ScopedCtypeLocale.h"
@@ -13,6 +14,11 @@ struct FoldCase {
     std::wstring text;
     std::wstring expected;
 };
+
+void PrintTo(const FoldCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class TextCaseFoldTest : public ::testing::TestWithParam<FoldCase> {};
 
