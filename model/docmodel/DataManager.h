@@ -266,7 +266,8 @@ public:
                                        wxCDataInfoListNode** ppFoundNode) const;
     bool getEmailItemNodeCommon(eSearchDirection eDirection, wxCDataInfoListNode* pStartNode,
                                 wxCDataInfoListNode** ppFoundNode) const;
-    // The next word, the start excluded, whose text contains strSearch.
+    // The next word, the start excluded, whose text contains strSearch;
+    // without bCaseSensitive both are compared case-folded (CTextCase).
     bool isWordMatchFoundCommon(eSearchDirection eDirection, bool bCaseSensitive, const wxString& strSearch,
                                 wxCDataInfoListNode* pStartNode, wxCDataInfoListNode** ppFoundNode) const;
     // From the head of the active list.

@@ -7,6 +7,7 @@
 #include "docmodel/DataManager.h"
 
 #include "docmodel/PageManager.h"
+#include "velmodata/TextCase.h"
 
 namespace {
 
@@ -259,7 +260,8 @@ bool CDataManager::isWordMatchFoundCommon(eSearchDirection eDirection, bool bCas
 {
     if (!ppFoundNode)
         return false;
-    const wxString strNeedle = bCaseSensitive ? strSearch : strSearch.Lower();
+    // Ignoring case compares Unicode case folds, whatever the locale.
+    const wxString strNeedle = bCaseSensitive ? strSearch : CTextCase::fold(strSearch);
     for (wxCDataInfoListNode* pNode = pStartNode; pNode;) {
         wxCDataInfoListNode* pWord = NULL;
         if (!getWordNodeCommon(eDirection, pNode, true, &pWord))
@@ -267,7 +269,7 @@ bool CDataManager::isWordMatchFoundCommon(eSearchDirection eDirection, bool bCas
         if (pWord != pStartNode) {
             const wxString& strWord = wordOf(pWord).getWord();
             const bool bFound = bCaseSensitive ? strWord.find(strNeedle) != wxString::npos
-                                               : strWord.Lower().find(strNeedle) != wxString::npos;
+                                               : CTextCase::fold(strWord).find(strNeedle) != wxString::npos;
             if (bFound) {
                 *ppFoundNode = pWord;
                 return true;

@@ -27,6 +27,7 @@
 #include "velmodata/FileUtils.h"
 #include "velmodata/OBLDataFile.h"
 #include "velmodata/OBLSupplementalDataCodec.h"
+#include "velmodata/TextCase.h"
 #include "velmodata/ThreadCopy.h"
 #include "velmodata/UserMessage.h"
 
@@ -168,17 +169,18 @@ struct COBLItemLocation {
 };
 
 // The course data file and the range of the first location record whose
-// name equals strName regardless of letter case. Logs the corrupt-file
-// message and gives false when there is none or the course's title cannot
-// name a file.
+// name equals strName regardless of letter case (Unicode case folding,
+// whatever the locale). Logs the corrupt-file message and gives false
+// when there is none or the course's title cannot name a file.
 bool locateOBLItem(CDataManager& dm, const wxString& strName, COBLItemLocation& location)
 {
     bool bFound = false;
     wxString strTitle;
+    const wxString strFoldedName = CTextCase::fold(strName);
     {
         CDataManager::CModelLock lock(dm);
         for (const CDataFileLocationInfo* pInfo : *dm.getOBLDataFileLocationInfo()) {
-            if (pInfo && pInfo->getName().IsSameAs(strName, false)) {
+            if (pInfo && CTextCase::fold(pInfo->getName()) == strFoldedName) {
                 location.m_nOffset = pInfo->getOffset();
                 location.m_nLength = pInfo->getLength();
                 bFound = true;

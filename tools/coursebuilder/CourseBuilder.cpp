@@ -22,6 +22,7 @@
 #include "velmodata/FileUtils.h"
 #include "velmodata/OBLDataFile.h"
 #include "velmodata/OBLSupplementalDataCodec.h"
+#include "velmodata/TextCase.h"
 #include "velmodata/TextCodec.h"
 
 namespace {
@@ -136,7 +137,7 @@ bool CCourseBuilder::addMedia(const wxString& strSourceDir, const wxString& strT
 
     std::string data;
     std::string locations;
-    std::set<wxString> lowerCaseNames;
+    std::set<wxString> foldedNames;
     for (const wxString& strName : names) {
         // The reader finds items by name regardless of letter case and reads
         // names through a fixed set of characters.
@@ -145,7 +146,7 @@ bool CCourseBuilder::addMedia(const wxString& strSourceDir, const wxString& strT
             return fail(wxString::Format("The media file name '%s' is not made of letters, digits, '-', '_', '.' "
                                          "and blanks only (at most %u characters).",
                                          strName, unsigned(kMaxLocationNameLength)));
-        if (!lowerCaseNames.insert(strName.Lower()).second)
+        if (!foldedNames.insert(CTextCase::fold(strName)).second)
             return fail(
                 wxString::Format("The media file name '%s' differs from another only in letter case.", strName));
         std::string bytes;

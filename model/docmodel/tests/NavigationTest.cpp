@@ -1,9 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <clocale>
-#include <string>
-
 #include "DocBuilder.h"
+#include "ScopedCtypeLocale.h"
 #include "TestFiles.h"
 #include "docmodel/DataManager.h"
 
@@ -356,43 +354,46 @@ TEST_F(NavigationTest, WordSearchFindsTextInsideWordsAndNeverTheStart)
     }
 }
 
-// The program runs in the user's locale, which the toolkit sets at
-// start-up; the test main does not, so this test sets a Unicode one.
-class CScopedCtypeLocale {
-public:
-    explicit CScopedCtypeLocale(const char* pszLocale) : m_strSaved(setlocale(LC_CTYPE, NULL))
-    {
-        m_bSet = setlocale(LC_CTYPE, pszLocale) != NULL;
-    }
-    ~CScopedCtypeLocale() { setlocale(LC_CTYPE, m_strSaved.c_str()); }
-    bool isSet() const { return m_bSet; }
-
-private:
-    std::string m_strSaved;
-    bool m_bSet = false;
-};
-
-TEST_F(NavigationTest, CaseInsensitiveWordSearchLowersUnicodeLetters)
+// A GTK program keeps the character locale at "C" whatever the user's
+// language; ignoring case must still pair every capital with its small
+// letter, whichever of them the document holds. Each row is searched
+// forward and backward; Match case keeps the cases apart.
+TEST_F(NavigationTest, CaseInsensitiveWordSearchMatchesUnicodeCapitalsInTheCLocale)
 {
-    CScopedCtypeLocale locale("C.UTF-8");
+    CScopedCtypeLocale locale("C");
     ASSERT_TRUE(locale.isSet());
-    build(wxString::FromUTF8("Start Ärger ÜBERALL end"));
     const struct {
-        bool bCaseSensitive;
         const char* pszSearch;
-        const char* pszExpected;
+        const char* pszWord;
     } rows[] = {
-        {false, "über", "ÜBERALL"},
-        {true, "über", "NULL"},
-        {false, "ÄRG", "Ärger"},
-        {true, "Ärg", "Ärger"},
+        {"Čeština", "čeština"},   {"čeština", "Čeština"},
+        {"Русский", "русский"},   {"русский", "РУССКИЙ"},
+        {"Ελληνικά", "ΕΛΛΗΝΙΚΆ"}, {"ΕΛΛΗΝΙΚΆ", "Ελληνικά"},
+        {"École", "école"},       {"école", "ÉCOLE"},
+        {"Åsa", "åsa"},           {"åsa", "ÅSA"},
+        {"LONG", "long"},         {"long", "LONG"},
+        {"ŠTINA", "čeština"},     // a part of the word
+        {"STRASSE", "Straße"},    // full folding: "ß" is "ss"
     };
     for (const auto& row : rows) {
+        build(wxString::FromUTF8("Start ") + wxString::FromUTF8(row.pszWord) + " end");
+        for (const eDir eDirection : {kFwd, kBack}) {
+            wxCDataInfoListNode* pFound = NULL;
+            const bool bResult = m_dm.isWordMatchFoundCommon(eDirection, false, wxString::FromUTF8(row.pszSearch),
+                                                             word(eDirection == kFwd ? "Start" : "end"), &pFound);
+            EXPECT_TRUE(bResult);
+            EXPECT_EQ(describe(pFound), wxString::FromUTF8(row.pszWord))
+                << row.pszSearch << (eDirection == kFwd ? " forward" : " backward");
+        }
+    }
+
+    // Match case still tells the capitals apart.
+    build(wxString::FromUTF8("Start Čeština end"));
+    for (const eDir eDirection : {kFwd, kBack}) {
         wxCDataInfoListNode* pFound = NULL;
-        const bool bResult = m_dm.isWordMatchFoundCommon(kFwd, row.bCaseSensitive, wxString::FromUTF8(row.pszSearch),
-                                                         word("Start"), &pFound);
-        EXPECT_EQ(bResult, pFound != NULL);
-        EXPECT_EQ(describe(pFound), wxString::FromUTF8(row.pszExpected)) << row.pszSearch;
+        EXPECT_FALSE(m_dm.isWordMatchFoundCommon(eDirection, true, wxString::FromUTF8("čeština"),
+                                                 word(eDirection == kFwd ? "Start" : "end"), &pFound));
+        EXPECT_EQ(describe(pFound), "NULL");
     }
 }
 

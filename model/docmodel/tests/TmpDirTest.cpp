@@ -20,6 +20,7 @@
 
 #include "ErrorLogRecorder.h"
 #include "MessageRecorder.h"
+#include "ScopedCtypeLocale.h"
 #include "TestFiles.h"
 #include "docmodel/DataManager.h"
 #include "velmodata/OBLDataFile.h"
@@ -172,6 +173,33 @@ TEST_F(TmpDirTest, LetterCaseFindsTheItemButIsAnEntryOfItsOwn)
     wxString strAgain;
     ASSERT_TRUE(m_dm.getLinkFileDataStoreAsFile(CDataManager::eOBLLinkFileData, "intro.jpg", strAgain));
     EXPECT_EQ(strAgain, strLower);
+}
+
+// In the program's character locale "C" as well, letters beyond ASCII
+// find their item in either case.
+TEST_F(TmpDirTest, LetterCaseBeyondAsciiFindsTheItem)
+{
+    CScopedCtypeLocale locale("C");
+    ASSERT_TRUE(locale.isSet());
+    buildCourse({{wxString::FromUTF8("Übung.jpg"), "picture"}, {wxString::FromUTF8("Ελληνικά.png"), "greek"}});
+    const struct {
+        const char* pszName;
+        const char* pszBytes;
+    } rows[] = {
+        {"übung.jpg", "picture"},
+        {"ÜBUNG.JPG", "picture"},
+        {"ΕΛΛΗΝΙΚΆ.png", "greek"},
+    };
+    for (const auto& row : rows) {
+        const wxString strName = wxString::FromUTF8(row.pszName);
+        SCOPED_TRACE(row.pszName);
+        wxString strPath;
+        ASSERT_TRUE(m_dm.getLinkFileDataStoreAsFile(CDataManager::eOBLLinkFileData, strName, strPath));
+        EXPECT_EQ(readTestFile(strPath), row.pszBytes);
+        std::vector<unsigned char> bytes;
+        ASSERT_TRUE(m_dm.getOBLLinkFileData(strName, bytes));
+        EXPECT_EQ(toString(bytes), row.pszBytes);
+    }
 }
 
 TEST_F(TmpDirTest, TheCopyCarriesTheNamesExtension)
