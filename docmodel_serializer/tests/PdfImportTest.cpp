@@ -3,6 +3,7 @@
 // fixtures/make_fixtures.sh), through the tools folder of the build tree.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include <sys/stat.h>
@@ -328,10 +329,6 @@ TEST(PdfPageTool, RightToLeftLinesAreWrittenInReadingOrder)
          {{{"איהו", 0, 22}, {",", 25, 29}, {"Debian", 29, 72}, {"12", 76, 91}, {"לעו", 95, 115}}},
          {"ועל Debian 12, והיא"}},
         {"Arabic", {{{".ملاعلاب", 0, 40}, {"ابحرم", 44, 70}}}, {"مرحبا بالعالم."}},
-        {"a right-to-left page also turns its Latin lines",
-         {{{"םלוע", 0, 26}, {"םולש", 30, 56}, {"הבותכה", 60, 90}, {"הרושה", 94, 120}},
-          {{".open", 0, 30}, {"source", 34, 70}}},
-         {"השורה הכתובה שלום עולם", "open source."}},
         {"a left-to-right page keeps its lines and turns its Hebrew ones",
          {{{"Latin", 0, 30}, {"text,", 34, 60}, {"(more)", 64, 90}}, {{"םולש", 0, 26}, {"hello", 30, 56}}},
          {"Latin text, (more)", "שלום hello"}},
@@ -340,6 +337,70 @@ TEST(PdfPageTool, RightToLeftLinesAreWrittenInReadingOrder)
     };
     for (const Case& c : cases)
         EXPECT_EQ(convertedLines(layoutPage(c.lines), nullptr), c.expected) << c.pszWhat;
+}
+
+namespace {
+
+// A page of lines given as poppler lays them out, from left to right: a
+// box for each word between blanks, 4 points apart.
+std::string layoutPageOfWords(const std::vector<std::string>& lines)
+{
+    std::string strXhtml = "<doc><page><flow><block>";
+    for (const std::string& strLine : lines) {
+        strXhtml += "<line>";
+        double dX = 0;
+        for (const wxString& strWord : wxSplit(wxString::FromUTF8(strLine), ' ', '\0')) {
+            const double dWidth = 6.0 * static_cast<double>(strWord.length());
+            strXhtml += wxString::Format("<word xMin=\"%f\" yMin=\"0\" xMax=\"%f\" yMax=\"10\">%s</word>", dX,
+                                         dX + dWidth, strWord)
+                            .utf8_string();
+            dX += dWidth + 4;
+        }
+        strXhtml += "</line>";
+    }
+    return strXhtml + "</block></flow></page></doc>";
+}
+
+}  // namespace
+
+TEST(PdfPageTool, EachLineReadsInTheDirectionOfMostOfItsOwnLetters)
+{
+    // Each line, as poppler lays it out, shares a page with a long Hebrew
+    // line (the page reads from right to left) and then with a long English
+    // one. A line without a right-to-left letter is never reordered; a
+    // line with one reads in the direction of most of its strong letters,
+    // and only a tie takes the page's.
+    std::string strHebrewLine = "םולש";
+    for (int n = 0; n < 19; ++n)
+        strHebrewLine += " םולש";
+    const std::string strEnglishLine = "Some English words that fill most of this line of the page with Latin letters.";
+    struct Case {
+        const char* pszWhat;
+        const char* pszLaidOut;
+        const char* pszOnRightToLeftPage;
+        const char* pszOnLeftToRightPage;
+    };
+    const Case cases[] = {
+        {"a date and a time", "12/03/2024, 10:30 AM", "12/03/2024, 10:30 AM", "12/03/2024, 10:30 AM"},
+        {"a numbered heading", "1.2 Getting started", "1.2 Getting started", "1.2 Getting started"},
+        {"digits only", "10 20 30", "10 20 30", "10 20 30"},
+        {"an English sentence with one Hebrew word",
+         "An English paragraph with a Hebrew word םולש inside it and the number 42.",
+         "An English paragraph with a Hebrew word שלום inside it and the number 42.",
+         "An English paragraph with a Hebrew word שלום inside it and the number 42."},
+        {"a Hebrew line with a number and an English phrase", "םילקש 99 אוה Quick Read רפסה ריחמ",
+         "מחיר הספר Quick Read הוא 99 שקלים", "מחיר הספר Quick Read הוא 99 שקלים"},
+        {"an Arabic line", ".ملاعلاب ابحرم", "مرحبا بالعالم.", "مرحبا بالعالم."},
+        {"as many Hebrew letters as Latin ones: the page decides", "םולש word", "word שלום", "שלום word"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(convertedLines(layoutPageOfWords({strHebrewLine, c.pszLaidOut}), nullptr).at(1),
+                  c.pszOnRightToLeftPage)
+            << c.pszWhat << ", on a right-to-left page";
+        EXPECT_EQ(convertedLines(layoutPageOfWords({c.pszLaidOut, strEnglishLine}), nullptr).at(0),
+                  c.pszOnLeftToRightPage)
+            << c.pszWhat << ", on a left-to-right page";
+    }
 }
 
 TEST(PdfPageTool, ControlCharactersThatPdftotextCopiesAreBlanks)
@@ -904,19 +965,41 @@ TEST_F(CPdfImportTest, RightToLeftPagesHaveTheLettersAndNumbersOfPdftotext)
     }
 }
 
-TEST_F(CPdfImportTest, HebrewPagesReadAsTheirSourceIsWritten)
+TEST_F(CPdfImportTest, RightToLeftPagesReadAsTheirSourceIsWritten)
 {
     // The reader's words, blanks and punctuation as well, are those of the
-    // document LibreOffice made the PDF from. (Arabic is left out: the PDF
-    // maps the lam-alef ligature to its two letters in the order they are
-    // read, which the page's left-to-right order then turns round, for
-    // pdftotext too.)
-    std::vector<wxString> source;
-    ASSERT_TRUE(sourceWords(testSourcePath("docmodel_serializer/tests/fixtures/src/rtl_hebrew_writer.fodt"), source));
-    CPageWords pages;
-    ASSERT_TRUE(importedPageWords(fixturePdf("rtl_hebrew_writer.pdf"), pages));
-    ASSERT_EQ(pages.size(), 1u);
-    EXPECT_EQ(pages[0], source);
+    // document LibreOffice made the PDF from: Hebrew paragraphs, and on a
+    // page of Hebrew and Arabic paragraphs also left-to-right ones (a date,
+    // a numbered heading, an English sentence with one Hebrew word), which
+    // pdftotext reorders. (The Arabic-only file is left out: its PDF maps
+    // the lam-alef ligature to its two letters in the order they are read,
+    // which the page's left-to-right order then turns round, for pdftotext
+    // too.)
+    struct Case {
+        const char* pszName;
+        // Source words that the page gives otherwise, and how.
+        std::vector<std::pair<const char*, const char*>> laidOut;
+    };
+    const Case cases[] = {
+        // A Hebrew paragraph's last line "open source guide." holds no
+        // right-to-left letter: it stays as poppler lays it out, its period
+        // on the left, as pdftotext keeps it.
+        {"rtl_hebrew_writer", {{"open", ".open"}, {"guide.", "guide"}}},
+        {"rtl_mixed_writer", {}},
+    };
+    for (const Case& c : cases) {
+        std::vector<wxString> expected;
+        ASSERT_TRUE(sourceWords(
+            testSourcePath(wxString("docmodel_serializer/tests/fixtures/src/") + c.pszName + ".fodt"), expected))
+            << c.pszName;
+        for (const auto& change : c.laidOut)
+            std::replace(expected.begin(), expected.end(), wxString::FromUTF8(change.first),
+                         wxString::FromUTF8(change.second));
+        CPageWords pages;
+        ASSERT_TRUE(importedPageWords(fixturePdf((std::string(c.pszName) + ".pdf").c_str()), pages)) << c.pszName;
+        ASSERT_EQ(pages.size(), 1u) << c.pszName;
+        EXPECT_EQ(pages[0], expected) << c.pszName;
+    }
 }
 
 TEST(XpdfFileParser, FindsTheToolsFolderInTheBuildAndTheInstalledTree)

@@ -111,6 +111,11 @@ CLetterDirections letterDirections(const std::string& strUtf8)
 
 bool hasRightToLeft(const std::string& strUtf8) { return letterDirections(strUtf8).m_bRightToLeft; }
 
+bool readsRightToLeft(const CLetterDirections& line, bool bRightToLeftPage)
+{
+    return line.m_lBalance < 0 || (line.m_lBalance == 0 && bRightToLeftPage);
+}
+
 std::string readingOrder(const std::string& strVisualUtf8, bool bRightToLeftParagraph)
 {
     std::vector<FriBidiChar> chars;

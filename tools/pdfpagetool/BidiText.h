@@ -4,10 +4,10 @@
 // poppler lays out a line from left to right: a Hebrew or Arabic word
 // comes with its letters reversed, and the words of a right-to-left run in
 // reverse order. Applying the bidirectional algorithm to that picture of
-// the line, with the direction of the text around it, gives back the line
-// as it is read, with numbers and left-to-right words inside a
-// right-to-left run in the order they are read in (as pdftotext's text
-// output reorders a line, by its own simpler rule).
+// the line, with the direction the line reads in, gives back the line as
+// it is read, with numbers and left-to-right words inside a right-to-left
+// run in the order they are read in (as pdftotext's text output reorders
+// a line, by its own simpler rule).
 #pragma once
 
 #include <string>
@@ -28,6 +28,12 @@ CLetterDirections letterDirections(const std::string& strUtf8);
 
 // Whether the text holds a right-to-left letter.
 bool hasRightToLeft(const std::string& strUtf8);
+
+// Whether a line that holds right-to-left letters reads from right to
+// left: the direction of most of its own strong letters, so that an
+// English sentence with one Hebrew word in it stays a left-to-right line
+// on a Hebrew page; on a tie, the page's direction.
+bool readsRightToLeft(const CLetterDirections& line, bool bRightToLeftPage);
 
 // The line (UTF-8, left to right as it lies on the page) in reading order,
 // in a paragraph that reads from right to left or from left to right.

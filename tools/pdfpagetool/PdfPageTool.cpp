@@ -391,23 +391,25 @@ private:
         }
     }
 
-    // The page's lines in reading order: a page with more right-to-left
-    // than left-to-right letters is read from right to left, as pdftotext
-    // decides; each of its lines is reordered, and on other pages the
-    // lines that hold right-to-left letters.
+    // The page's lines in reading order. A line without a right-to-left
+    // letter stays as poppler lays it out, on any page: a date, a section
+    // number or an English quotation on a Hebrew page reads as it is
+    // written. A line with right-to-left letters reads in the direction of
+    // most of its own letters; a tie takes the page's direction, and a page
+    // with more right-to-left than left-to-right letters reads from right
+    // to left, as pdftotext decides.
     std::string pageBody()
     {
         applySpacing();
         std::vector<std::string> lines;
-        std::vector<bool> rightToLeftLines;
+        std::vector<pdfbidi::CLetterDirections> lineDirections;
         long lBalance = 0;
         for (const CPagePart& part : m_pageParts) {
             if (!part.m_bLine)
                 continue;
             lines.push_back(lineText(part.m_words));
-            const pdfbidi::CLetterDirections directions = pdfbidi::letterDirections(lines.back());
-            lBalance += directions.m_lBalance;
-            rightToLeftLines.push_back(directions.m_bRightToLeft);
+            lineDirections.push_back(pdfbidi::letterDirections(lines.back()));
+            lBalance += lineDirections.back().m_lBalance;
         }
         const bool bRightToLeftPage = lBalance < 0;
         std::string strBody;
@@ -417,15 +419,15 @@ private:
                 strBody += part.m_strTag;
                 continue;
             }
-            const bool bRightToLeftLine = rightToLeftLines[nLine];
+            const pdfbidi::CLetterDirections& directions = lineDirections[nLine];
             const std::string& strLine = lines[nLine++];
             strBody += "<line>";
-            // A page reads from right to left only when a line holds a
-            // right-to-left letter.
-            if (bRightToLeftPage || bRightToLeftLine)
-                appendEscaped(strBody, pdfbidi::readingOrder(strLine, bRightToLeftPage));
-            else
+            if (directions.m_bRightToLeft) {
+                const bool bRightToLeftLine = pdfbidi::readsRightToLeft(directions, bRightToLeftPage);
+                appendEscaped(strBody, pdfbidi::readingOrder(strLine, bRightToLeftLine));
+            } else {
                 appendEscaped(strBody, strLine);
+            }
             strBody += "</line>";
         }
         return strBody;
