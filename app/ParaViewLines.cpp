@@ -51,6 +51,11 @@ int CLineData::getTextRaise() const
     return isKind(kDrawnKindsMask) && m_pPayload ? static_cast<const CText*>(m_pPayload)->m_iRaise : 0;
 }
 
+bool CLineData::isTextDrawnInBox() const
+{
+    return isKind(kDrawnKindsMask) && m_pPayload && static_cast<const CText*>(m_pPayload)->m_bInFontBox;
+}
+
 const wxFont& CLineData::getFont() const
 {
     if (isKind(eKindFont | eKindFontReset) && m_pPayload)
@@ -84,9 +89,9 @@ void CLineList::clear(bool bKeepRoom)
     std::deque<CLineData::CDirective>().swap(m_directives);
 }
 
-const CLineData::CText* CLineList::addText(const wxString& strText, int iRaise)
+const CLineData::CText* CLineList::addText(const wxString& strText, int iRaise, bool bInFontBox)
 {
-    m_texts.push_back({strText, iRaise});
+    m_texts.push_back({strText, iRaise, bInFontBox});
     return &m_texts.back();
 }
 

@@ -57,12 +57,15 @@ public:
     // The text of a text record, kept in the line list's pool, and how
     // many pixels above its record's top it is drawn. A text with glyphs
     // that its font lacks is set partly in a fallback face, and its line
-    // box grows (or shrinks) above the baseline by that face's ascent:
-    // drawn that much higher (or lower), it stands on its font's baseline
-    // like every other text of the line.
+    // box grows (or shrinks) above the baseline by that face's ascent and
+    // below it by that face's descent: drawn that much higher (or lower),
+    // it stands on its font's baseline like every other text of the line,
+    // and its background fills its record's box (its font's), not its own
+    // line box.
     struct CText {
         wxString m_str;
         int m_iRaise = 0;
+        bool m_bInFontBox = false;
     };
 
     // The font or colour of a directive, kept in the line list's pool.
@@ -88,6 +91,9 @@ public:
     // Pixels above the rectangle's top at which the text is drawn; 0 for
     // directives and for texts in their own font only.
     int getTextRaise() const;
+    // Whether the text's own line box is not its record's box (a fallback
+    // face's glyph stretched it), so that it is drawn in the record's box.
+    bool isTextDrawnInBox() const;
     // A text of the line list's pool (text kinds only).
     void setText(const CText* pText) { m_pPayload = pText; }
 
@@ -210,7 +216,7 @@ public:
     void clear(bool bKeepRoom = false);
 
     // Pools the records point into; entries stay put until clear.
-    const CLineData::CText* addText(const wxString& strText, int iRaise = 0);
+    const CLineData::CText* addText(const wxString& strText, int iRaise = 0, bool bInFontBox = false);
     const CLineData::CDirective* addDirective(const wxFont& font, const wxColour& colour);
 
     // Every record of every line (and of the line being built), in order.

@@ -318,8 +318,9 @@ const CParaViewScreenRep::CFontMetrics& CParaViewScreenRep::currentFontMetrics()
             metrics.m_iCharWidth = std::max(metrics.m_iCharWidth, extent.m_iWidth);
             metrics.m_iLineHeight = std::max(metrics.m_iLineHeight, extent.m_iHeight + extent.m_iLeading);
             metrics.m_iAscent = std::max(metrics.m_iAscent, extent.m_iAscent);
+            metrics.m_iHeight = std::max(metrics.m_iHeight, extent.m_iHeight);
         }
-        metrics.m_bAscentKnown = true;
+        metrics.m_bBoxKnown = true;
         metrics.m_pSpace = &measure(kSpaceText);
         metrics.m_bValid = true;
     }
@@ -380,12 +381,15 @@ const CParaViewScreenRep::CExtent& CParaViewScreenRep::measure(const wxString& s
         int iHeight = 0, iDescent = 0;
         m_pMeasuringDevice->getTextExtent(strText, extent.m_iWidth, iHeight, iDescent, extent.m_iLeading);
         // A fallback face's glyph moves the text's baseline within its
-        // line box; the raise puts it back on the font's baseline.
+        // line box, and stretches the box above and below by that face's
+        // ascent and descent: the raise puts the text back on the font's
+        // baseline, and the box stays the font's, so that a selection or
+        // highlight is as high as the line's other words.
         extent.m_iAscent = iHeight - iDescent;
         const CFontMetrics& metrics = m_fontMetrics[m_eCurrentFont];
-        const int iRaise = metrics.m_bAscentKnown ? extent.m_iAscent - metrics.m_iAscent : 0;
-        extent.m_iHeight = iHeight - iRaise;
-        extent.m_pText = m_lines.addText(strText, iRaise);
+        const int iRaise = metrics.m_bBoxKnown ? extent.m_iAscent - metrics.m_iAscent : 0;
+        extent.m_iHeight = metrics.m_bBoxKnown ? metrics.m_iHeight : iHeight;
+        extent.m_pText = m_lines.addText(strText, iRaise, iRaise != 0 || iHeight != extent.m_iHeight);
         it = cache.emplace(strText, std::move(extent)).first;
     }
     return it->second;
@@ -551,9 +555,8 @@ void CParaViewScreenRep::drawRecord(CParaViewDevice& device, const CLineData& re
         device.setTextForeground(*pText);
         device.setTextBackground(*pBack);
     }
-    const int iRaise = record.getTextRaise();
-    if (iRaise != 0)
-        device.drawTextInBox(record.getText(), record.getRect(), iRaise);
+    if (record.isTextDrawnInBox())
+        device.drawTextInBox(record.getText(), record.getRect(), record.getTextRaise());
     else
         device.drawText(record.getText(), record.getRect().x, record.getRect().y);
     if (pText) {

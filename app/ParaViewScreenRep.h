@@ -145,8 +145,8 @@ public:
 private:
     struct CExtent {
         int m_iWidth = 0;
-        // From the font's baseline position down: the text's line box
-        // less its raise.
+        // The font's own box, whatever face the system sets some of the
+        // text's characters in.
         int m_iHeight = 0;
         int m_iLeading = 0;
         // The text's line box above its baseline.
@@ -166,10 +166,11 @@ private:
         bool m_bValid = false;
         int m_iCharWidth = 0;
         int m_iLineHeight = 0;
-        // Above the baseline, as the font's own glyphs measure; known once
-        // the samples are measured.
-        bool m_bAscentKnown = false;
+        // The font's own box (above the baseline, and its height), as its
+        // own glyphs measure; known once the samples are measured.
+        bool m_bBoxKnown = false;
         int m_iAscent = 0;
+        int m_iHeight = 0;
         const CExtent* m_pSpace = NULL;
     };
 

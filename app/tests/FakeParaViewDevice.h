@@ -3,15 +3,18 @@
 // font's point size + 4 (16 for the paragraph font, 14 for the markers),
 // 4 of them below the baseline, and there is no external leading. A
 // character from U+2000 up stands for a glyph of a fallback face whose
-// ascent is kFallbackExtraAscent pixels taller: it makes its text's line
-// box that much taller above the baseline, as the system's text layout
-// does.
+// ascent and descent differ from the font's by m_iFallbackAscentDelta and
+// m_iFallbackDescentDelta pixels: as the system's text layout does, a
+// text's line box is the union of the boxes of the faces it is set in.
 #pragma once
 
+#include <algorithm>
+#include <climits>
 #include <vector>
 
 #include <wx/colour.h>
 #include <wx/font.h>
+#include <wx/gdicmn.h>
 #include <wx/string.h>
 
 #include "app/ParaViewDevice.h"
@@ -26,9 +29,11 @@ public:
         wxColour m_back;
         int m_iPointSize;
         bool m_bBold;
+        // Drawn through drawTextInBox, its background filling this box.
+        bool m_bInBox;
+        wxRect m_box;
     };
     static constexpr int kDescent = 4;
-    static constexpr int kFallbackExtraAscent = 3;
 
     explicit CFakeParaViewDevice(int iCharWidth = 10) : m_iCharWidth(iCharWidth) {}
 
@@ -38,14 +43,17 @@ public:
     {
         ++m_nMeasures;
         iWidth = int(strText.length()) * m_iCharWidth;
-        iHeight = (m_font.IsOk() ? m_font.GetPointSize() : 12) + kDescent;
-        for (wxUniChar ch : strText) {
-            if (ch.GetValue() >= 0x2000) {
-                iHeight += kFallbackExtraAscent;
-                break;
-            }
+        const int iFontAscent = m_font.IsOk() ? m_font.GetPointSize() : 12;
+        bool bInFont = strText.empty(), bInFallback = false;
+        for (wxUniChar ch : strText)
+            (ch.GetValue() >= 0x2000 ? bInFallback : bInFont) = true;
+        int iAscent = bInFont ? iFontAscent : INT_MIN;
+        iDescent = bInFont ? kDescent : INT_MIN;
+        if (bInFallback) {
+            iAscent = std::max(iAscent, iFontAscent + m_iFallbackAscentDelta);
+            iDescent = std::max(iDescent, kDescent + m_iFallbackDescentDelta);
         }
-        iDescent = kDescent;
+        iHeight = iAscent + iDescent;
         iExternalLeading = 0;
     }
     void clear() override
@@ -59,7 +67,13 @@ public:
     void drawText(const wxString& strText, int x, int y) override
     {
         m_draws.push_back({strText, x, y, m_text, m_back, m_font.IsOk() ? m_font.GetPointSize() : 0,
-                           m_font.IsOk() && m_font.GetWeight() == wxFONTWEIGHT_BOLD});
+                           m_font.IsOk() && m_font.GetWeight() == wxFONTWEIGHT_BOLD, false, wxRect()});
+    }
+    void drawTextInBox(const wxString& strText, const wxRect& box, int iRaise) override
+    {
+        drawText(strText, box.x, box.y - iRaise);
+        m_draws.back().m_bInBox = true;
+        m_draws.back().m_box = box;
     }
 
     // The draw of the first text equal to strText; NULL when none.
@@ -73,6 +87,8 @@ public:
     }
 
     int m_iCharWidth;
+    int m_iFallbackAscentDelta = 3;
+    int m_iFallbackDescentDelta = 0;
     wxFont m_font;
     wxColour m_text;
     wxColour m_back;

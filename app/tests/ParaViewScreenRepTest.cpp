@@ -231,31 +231,57 @@ TEST_F(ParaViewLayoutTest, EachTextIsMeasuredOncePerFont)
 
 TEST_F(ParaViewLayoutTest, AWordWithAFallbackGlyphStandsOnTheLineInItsFontsBox)
 {
-    append(wxString::FromUTF8("norm norm\xe2\x80\x90 norm"));
-    layout(800);
-    ASSERT_EQ(m_rep.getLineCount(), 1u);
-    const CLineData* pPlain = NULL;
-    const CLineData* pHyphenated = NULL;
-    for (const CLineData& record : lines()[0].records()) {
-        if (record.getKind() != CLineData::eKindWord)
-            continue;
-        (record.getText() == "norm" ? pPlain : pHyphenated) = &record;
-    }
-    ASSERT_TRUE(pPlain && pHyphenated);
-    // The box on the line is the font's; the taller line box of the
-    // fallback glyph is drawn that much higher, onto the same baseline.
-    EXPECT_EQ(pHyphenated->getRect().y, pPlain->getRect().y);
-    EXPECT_EQ(pHyphenated->getRect().height, pPlain->getRect().height);
-    EXPECT_EQ(pPlain->getTextRaise(), 0);
-    EXPECT_EQ(pHyphenated->getTextRaise(), CFakeParaViewDevice::kFallbackExtraAscent);
-    EXPECT_EQ(lines()[0].getLineHeight(), 16);
+    // The fallback face's box against the font's (ascent 12, descent 4):
+    // a word partly in it has the union of both as its line box, a word
+    // wholly in it that face's box alone.
+    const struct {
+        const char* pszName;
+        const char* pszWord;
+        int iAscentDelta;
+        int iDescentDelta;
+        int iRaise;
+    } cases[] = {
+        {"taller above", "norm\xe2\x80\x90", 3, 0, 3},
+        {"taller above, deeper below", "norm\xe2\x80\x90", 3, 1, 3},
+        {"deeper below only", "norm\xe2\x80\x90", 0, 2, 0},
+        {"wholly in a smaller face", "\xe4\xb8\xad\xe6\x96\x87", -2, -1, -2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pszName);
+        m_rep.clearSelection();
+        ASSERT_TRUE(m_dm.initPerFileParams());
+        m_device.m_iFallbackAscentDelta = c.iAscentDelta;
+        m_device.m_iFallbackDescentDelta = c.iDescentDelta;
+        const wxString strWord = wxString::FromUTF8(c.pszWord);
+        append("norm " + strWord + " norm");
+        layout(800);
+        ASSERT_EQ(m_rep.getLineCount(), 1u);
+        const CLineData* pPlain = recordOf("norm");
+        const CLineData* pOther = recordOf(strWord);
+        ASSERT_TRUE(pPlain && pOther);
+        // The box on the line is the font's; the text is drawn raised by
+        // the difference in ascent, onto the same baseline.
+        EXPECT_EQ(pOther->getRect().y, pPlain->getRect().y);
+        EXPECT_EQ(pOther->getRect().height, pPlain->getRect().height);
+        EXPECT_EQ(pPlain->getRect().height, 16);
+        EXPECT_EQ(pPlain->getTextRaise(), 0);
+        EXPECT_EQ(pOther->getTextRaise(), c.iRaise);
+        EXPECT_EQ(lines()[0].getLineHeight(), 16);
 
-    m_rep.paintLines(m_device, 0, 100);
-    const CFakeParaViewDevice::CDraw* pPlainDraw = m_device.drawOf("norm");
-    const CFakeParaViewDevice::CDraw* pHyphenatedDraw = m_device.drawOf(pHyphenated->getText());
-    ASSERT_TRUE(pPlainDraw && pHyphenatedDraw);
-    EXPECT_EQ(pPlainDraw->m_y, pPlain->getRect().y);
-    EXPECT_EQ(pHyphenatedDraw->m_y, pPlain->getRect().y - CFakeParaViewDevice::kFallbackExtraAscent);
+        // Selected, its background fills its box, not its own line box.
+        ASSERT_TRUE(m_rep.selectNode(pOther->getNode()));
+        ASSERT_TRUE(pOther->hasFlag(CLineData::eFlagSelected));
+        m_rep.paintLines(m_device, 0, 100);
+        const CFakeParaViewDevice::CDraw* pPlainDraw = m_device.drawOf("norm");
+        const CFakeParaViewDevice::CDraw* pOtherDraw = m_device.drawOf(strWord);
+        ASSERT_TRUE(pPlainDraw && pOtherDraw);
+        EXPECT_EQ(pPlainDraw->m_y, pPlain->getRect().y);
+        EXPECT_FALSE(pPlainDraw->m_bInBox);
+        EXPECT_EQ(pOtherDraw->m_y, pPlain->getRect().y - c.iRaise);
+        EXPECT_EQ(pOtherDraw->m_back, CVelmoColours::kBlue);
+        EXPECT_TRUE(pOtherDraw->m_bInBox);
+        EXPECT_EQ(pOtherDraw->m_box, pOther->getRect());
+    }
 }
 
 // ---- Markers, links and separators --------------------------------------------
