@@ -36,12 +36,12 @@
 // ---------------------
 // A start, continue, modify, pause or stop abandons the item in hand at
 // once: its pending rendered-wait is released, its sleep ends, and it
-// posts nothing more. The release comes after the state change, outside
-// the manager mutex, so the walk may already have begun the command's
-// own first item and be waiting for it: that wait is left alone. A pause or stop then ends the walk; a start,
+// posts nothing more. A pause or stop then ends the walk; a start,
 // continue or modify goes on at the command's node with a restart, so
 // the first word of a new start is posted without waiting for the old
-// item's duration.
+// item's duration. The release comes after the state change, outside
+// the manager mutex, so the walk may already have begun the command's
+// own first item and be waiting for it: that wait is left alone.
 //
 // Threads
 // -------
