@@ -81,14 +81,15 @@ void CTurboManager::stopAndWait()
     m_turboWordCalcs.zeroInit();
     if (m_turboMetricsData.getState() != CTurboMetricsData::eStopped)
         m_turboMetricsData.stop();
+    uint64_t nCommandSerial;
     {
         std::lock_guard<std::mutex> lock(m_mutexManager);
         m_eState.store(eStateStopped);
         m_pDataInfoListNode.store(NULL);
         m_nNodeGeneration = 0;
-        noteCommandLocked();
+        nCommandSerial = noteCommandLocked();
     }
-    releaseItemInHand();
+    releaseItemInHand(nCommandSerial);
     if (m_pThread)
         m_pThread->waitUntilIdle();
 }
@@ -124,14 +125,15 @@ uint64_t CTurboManager::getFinishedWalkCount() const
 
 void CTurboManager::setState(eStateType eState)
 {
+    uint64_t nCommandSerial;
     {
         std::lock_guard<std::mutex> lock(m_mutexManager);
         if (eState == eStateModifyDataInfoListPtr)
             m_bWalkOnModify = isWalkableLocked();
         m_eState.store(eState);
-        noteCommandLocked();
+        nCommandSerial = noteCommandLocked();
     }
-    releaseItemInHand();
+    releaseItemInHand(nCommandSerial);
 }
 
 void CTurboManager::setDataInfoListNode(wxCDataInfoListNode* pNode)
@@ -216,6 +218,7 @@ uint64_t CTurboManager::prepareGuiThreadRenderedMutex(uint64_t nItemInterruptSer
         return 0;
     }
     m_nAwaitedTicket = ++m_nLastTicket;
+    m_nAwaitedItemSerial = nItemInterruptSerial;
     m_bRendered = false;
     return m_nAwaitedTicket;
 }
@@ -247,11 +250,20 @@ uint64_t CTurboManager::getAwaitedRenderedTicket() const
     return m_bRendered ? 0 : m_nAwaitedTicket;
 }
 
-void CTurboManager::releaseItemInHand()
+void CTurboManager::releaseItemInHand(uint64_t nCommandSerial)
 {
+    if (m_fnHoldBeforeRelease) {
+        const std::function<void()> fnHold = std::move(m_fnHoldBeforeRelease);
+        m_fnHoldBeforeRelease = nullptr;
+        fnHold();
+    }
     {
         std::lock_guard<std::mutex> lock(m_mutexRendered);
-        m_nAwaitedTicket = 0;
+        // An item that began after the state change noted a serial no
+        // older than the command's; a wait prepared for an older item
+        // came before the command (prepare refuses one after it).
+        if (m_nAwaitedItemSerial < nCommandSerial)
+            m_nAwaitedTicket = 0;
     }
     m_condRendered.notify_all();
     m_pTimer->wakeSleeper();
@@ -401,15 +413,16 @@ uint64_t CTurboManager::generationOf(const CTurboCommandEvent& event) const
 
 void CTurboManager::restartAt(wxCDataInfoListNode* pNode, uint64_t nGeneration)
 {
+    uint64_t nCommandSerial;
     {
         std::lock_guard<std::mutex> lock(m_mutexManager);
         m_pDataInfoListNode.store(pNode);
         m_nNodeGeneration = nGeneration;
         m_eState.store(eStateRunning);
         ++m_uiCommandSerial;
-        noteCommandLocked();
+        nCommandSerial = noteCommandLocked();
     }
-    releaseItemInHand();
+    releaseItemInHand(nCommandSerial);
 }
 
 void CTurboManager::wakeThread()
@@ -463,6 +476,7 @@ void CTurboManager::onTurboCommandModifyDataInfoListPtr(CTurboCommandEvent& even
         return;
     m_turboWordCalcs.zeroInit();
     bool bResume;
+    uint64_t nCommandSerial;
     {
         std::lock_guard<std::mutex> lock(m_mutexManager);
         // While paused or stopped the node moves but the walk stays
@@ -473,9 +487,9 @@ void CTurboManager::onTurboCommandModifyDataInfoListPtr(CTurboCommandEvent& even
         m_nNodeGeneration = generationOf(event);
         m_eState.store(eStateModifyDataInfoListPtr);
         ++m_uiCommandSerial;
-        noteCommandLocked();
+        nCommandSerial = noteCommandLocked();
     }
-    releaseItemInHand();
+    releaseItemInHand(nCommandSerial);
     if (bResume)
         wakeThread();
 }

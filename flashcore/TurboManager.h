@@ -39,7 +39,9 @@
 // posts nothing more. A pause or stop then ends the walk; a start,
 // continue or modify goes on at the command's node with a restart, so
 // the first word of a new start is posted without waiting for the old
-// item's duration.
+// item's duration. The release comes after the state change, outside
+// the manager mutex, so the walk may already have begun the command's
+// own first item and be waiting for it: that wait is left alone.
 //
 // Threads
 // -------
@@ -68,6 +70,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -145,6 +148,10 @@ public:
     // Test seam: the next initialize fails as if the toolkit could not
     // create the thread.
     void failNextThreadCreation() { m_bFailNextThreadCreation = true; }
+    // Test seam: the next command that releases the item in hand runs the
+    // function on its own thread after its state change and before the
+    // release, so a test can let the walk go on in between (once).
+    void holdNextCommandBeforeRelease(std::function<void()> fnHold) { m_fnHoldBeforeRelease = std::move(fnHold); }
     bool hasThread() const { return m_pThread != NULL; }
     // Walks of the thread that have ended so far (tests, the debug
     // dialog); 0 without a thread.
@@ -269,10 +276,14 @@ private:
     // Whether the thread may walk in the state (under the manager mutex).
     bool isWalkableLocked() const;
     // Under the manager mutex: every command abandons the item in hand.
-    void noteCommandLocked() { ++m_nInterruptSerial; }
+    // Gives the command's own interruption serial.
+    uint64_t noteCommandLocked() { return ++m_nInterruptSerial; }
     // After noteCommandLocked, outside the manager mutex: releases the
-    // item's pending rendered-wait and ends its sleep.
-    void releaseItemInHand();
+    // pending rendered-wait of an item that began before the command
+    // with that serial, and ends its sleep. A wait of an item that began
+    // after the command's state change belongs to the command's own walk
+    // and is kept.
+    void releaseItemInHand(uint64_t nCommandSerial);
     // Whether the item's document is the model's (under the model lock).
     bool isItemDocumentCurrent(const CWalkItem& item) const;
 
@@ -314,8 +325,11 @@ private:
     std::condition_variable m_condRendered;
     uint64_t m_nLastTicket = 0;
     uint64_t m_nAwaitedTicket = 0;
+    // The interruption serial of the item whose wait that ticket answers.
+    uint64_t m_nAwaitedItemSerial = 0;
     bool m_bRendered = false;
     bool m_bShutdownBegun = false;
 
     bool m_bFailNextThreadCreation = false;
+    std::function<void()> m_fnHoldBeforeRelease;
 };

@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <ostream>
 #include <random>
 #include <set>
 #include <string>
@@ -298,6 +299,67 @@ TEST_F(TurboStopTest, ALateSignalOfAnAbandonedEventNeverReleasesALaterWait)
         return findWord(events, 0, "four") >= 0;
     }));
 }
+
+// ---- A command releases only the waits that began before it ----------------------
+
+struct SGoOnCommand {
+    const char* m_pszName;
+    wxEventType m_type;
+};
+
+// The commands after which the walk goes on at the command's node.
+const SGoOnCommand kGoOnCommands[] = {
+    {"Start", EVT_TURBO_COMMAND_START_MSG},
+    {"Continue", EVT_TURBO_COMMAND_CONTINUE_MSG},
+    {"Modify", EVT_TURBO_COMMAND_MODIFY_DATA_INFO_LIST_PTR_MSG},
+};
+
+// Names the command in a failure instead of its bytes.
+void PrintTo(const SGoOnCommand& command, std::ostream* pStream)
+{
+    *pStream << command.m_pszName;
+}
+
+class TurboStopHeldCommandTest : public TurboStopTest, public ::testing::WithParamInterface<SGoOnCommand> {};
+
+TEST_P(TurboStopHeldCommandTest, TheCommandsOwnFirstWaitOutlivesItsRelease)
+{
+    CDocBuilder::appendText(m_dm, "one two three four");
+    sendCommand(EVT_TURBO_COMMAND_START_MSG, m_dm.getDataHeadNode());
+    ASSERT_TRUE(m_log.waitForUnanswered());
+    const uint64_t nOld = m_log.takeUnanswered().at(0);
+
+    // The command is held after its state change: the screen draws the old
+    // item's event just then, so the walk leaves that item and begins the
+    // command's, whose first awaited event is posted before the release.
+    bool bOldDrawn = false;
+    uint64_t nFirst = 0;
+    m_pManager->holdNextCommandBeforeRelease([&] {
+        bOldDrawn = answerTicket(*m_pManager, nOld);
+        if (m_log.waitForUnanswered())
+            nFirst = m_log.takeUnanswered().at(0);
+    });
+    sendCommand(GetParam().m_type, CDocBuilder::findWordNode(m_dm, "four"));
+    EXPECT_TRUE(bOldDrawn);
+    ASSERT_NE(nFirst, 0u);
+    ASSERT_NE(nFirst, nOld);
+
+    // The release ended none of the command's own walk: its first event is
+    // still awaited, and drawing it is what lets the walk go on.
+    EXPECT_EQ(m_pManager->getAwaitedRenderedTicket(), nFirst);
+    EXPECT_TRUE(answerTicket(*m_pManager, nFirst));
+    ASSERT_TRUE(m_log.waitForUnanswered());
+    const uint64_t nWord = m_log.takeUnanswered().at(0);
+    const std::vector<CRecordedEvent> events = m_log.events();
+    const int iFour = findWord(events, 0, "four");
+    ASSERT_GE(iFour, 0);
+    EXPECT_EQ(events[iFour].m_nTicket, nWord);
+    EXPECT_EQ(m_pManager->getAwaitedRenderedTicket(), nWord);
+    EXPECT_TRUE(answerTicket(*m_pManager, nWord));
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, TurboStopHeldCommandTest, ::testing::ValuesIn(kGoOnCommands),
+                         [](const ::testing::TestParamInfo<SGoOnCommand>& info) { return info.param.m_pszName; });
 
 // ---- The whole cycle, over and over, under a barrage of commands -------------------
 
