@@ -1,3 +1,5 @@
+#include <string>
+
 #include <wx/button.h>
 #include <wx/spinctrl.h>
 #include <wx/stattext.h>
@@ -146,6 +148,7 @@ TEST_F(SpeedDlgTest, AnArrowPressMovesOneIncrementAndNeverPastTheLimits)
 // a click on a button): it must stay as typed until OK judges it.
 TEST_F(SpeedDlgTest, ATypedSpeedStaysAsTypedWhenTheFocusMovesOn)
 {
+    CLogRecorder log;
     CSpeedDlg dialog(NULL);
     prepare(dialog, 950);
     const int nResult = runModal(dialog, [](wxDialog& dlg) {
@@ -157,13 +160,14 @@ TEST_F(SpeedDlgTest, ATypedSpeedStaysAsTypedWhenTheFocusMovesOn)
             wxUIActionSimulator().Char(WXK_TAB);
             ASSERT_TRUE(pumpUntil([pSpin] { return wxWindow::FindFocus() && !pSpin->HasFocus(); }, 3000));
             EXPECT_TRUE(pumpUntilQueuedEventsHandled());
-            EXPECT_EQ(pSpin->GetTextValue(), "250") << "typing " << nTime;
+            EXPECT_EQ(pSpin->GetTextValue().utf8_string(), "250") << "typing " << nTime;
             EXPECT_EQ(pSpin->GetValue(), 250) << "typing " << nTime;
         }
         simulateClick(dlg.FindWindow(wxID_OK));
     });
     EXPECT_EQ(nResult, wxID_OK);
     EXPECT_EQ(dialog.getCurrentSpeed(), 250);
+    EXPECT_TRUE(log.messages().empty()) << log.last().utf8_string();
 }
 
 // OK clicked with the pointer: the field loses the focus (and commits the
@@ -180,19 +184,19 @@ TEST_F(SpeedDlgTest, ATypedSpeedIsJudgedAsTypedWhenOKIsClicked)
         CSpeedDlg dialog(NULL);
         prepare(dialog, 250);
         bool bStayedOpen = false;
-        wxString strShown;
+        std::string strShown;
         const int nResult = runModal(dialog, [&](wxDialog& dlg) {
             typeInto(spinOf(dlg), c.pszTyped);
             simulateClick(dlg.FindWindow(wxID_OK));
             pumpUntil([&log, &dlg] { return !log.messages().empty() || !dlg.IsModal(); }, 3000);
             EXPECT_TRUE(pumpUntilQueuedEventsHandled());
             bStayedOpen = dlg.IsModal();
-            strShown = spinOf(dlg)->GetTextValue();
+            strShown = spinOf(dlg)->GetTextValue().utf8_string();
             if (bStayedOpen)
                 simulateClick(dlg.FindWindow(wxID_OK));  // the adjusted value is acceptable
         });
         EXPECT_TRUE(bStayedOpen) << c.pszTyped;
-        EXPECT_EQ(strShown, wxString::Format("%d", c.nAdjusted)) << c.pszTyped;
+        EXPECT_EQ(strShown, std::to_string(c.nAdjusted)) << c.pszTyped;
         EXPECT_EQ(nResult, wxID_OK) << c.pszTyped;
         EXPECT_EQ(dialog.getCurrentSpeed(), c.nAdjusted) << c.pszTyped;
         ASSERT_EQ(log.messages().size(), 1u) << c.pszTyped;
@@ -202,37 +206,54 @@ TEST_F(SpeedDlgTest, ATypedSpeedIsJudgedAsTypedWhenOKIsClicked)
     }
 }
 
-// The spin control's own arrow buttons, clicked with the pointer, step
-// from the number shown, typed or not, by one increment within the limits.
-TEST_F(SpeedDlgTest, AClickOnAnArrowButtonMovesOneIncrementFromTheNumberShown)
+// The spin control's own arrow buttons, clicked with the pointer, and the
+// Up and Down keys step from the number shown, typed or not, by one
+// increment within the limits.
+TEST_F(SpeedDlgTest, AnArrowStepsOneIncrementFromTheNumberShown)
 {
+    enum EArrow { eClickUp, eClickDown, eKeyUp, eKeyDown };
     struct Case {
         unsigned uiStart;
-        const char* pszTyped;  // typed before the click, or NULL
-        bool bUp;
+        const char* pszTyped;  // typed before the arrow, or NULL
+        EArrow eArrow;
         const char* pszExpected;
     };
     const Case cases[] = {
-        {250, NULL, true, "275"}, {250, NULL, false, "225"},  {100, NULL, false, "100"},
-        {950, NULL, true, "950"}, {950, "250", true, "275"}, {250, "330", true, "355"},
+        {250, NULL, eClickUp, "275"},    {250, NULL, eClickDown, "225"}, {100, NULL, eClickDown, "100"},
+        {950, NULL, eClickUp, "950"},    {950, "250", eClickUp, "275"},  {250, "330", eClickUp, "355"},
+        {950, "250", eKeyUp, "275"},     {250, "330", eKeyDown, "305"},  {950, "110", eKeyDown, "100"},
     };
     for (const Case& c : cases) {
         CSpeedDlg dialog(NULL);
         prepare(dialog, c.uiStart);
-        wxString strShown;
+        std::string strShown;
         const int nResult = runModal(dialog, [&](wxDialog& dlg) {
             wxSpinCtrl* pSpin = spinOf(dlg);
             if (c.pszTyped)
                 typeInto(pSpin, c.pszTyped);
-            simulateClick(pSpin, arrowButtonOffset(pSpin, c.bUp));
-            pumpUntil([pSpin, &c] { return pSpin->GetTextValue() == c.pszExpected; }, 1000);
+            // The press has been handled once its release has arrived.
+            bool bReleased = false;
+            const auto released = [&bReleased](wxEvent& event) {
+                bReleased = true;
+                event.Skip();
+            };
+            pSpin->Bind(wxEVT_LEFT_UP, released);
+            pSpin->Bind(wxEVT_KEY_UP, released);
+            if (c.eArrow == eClickUp || c.eArrow == eClickDown) {
+                simulateClick(pSpin, arrowButtonOffset(pSpin, c.eArrow == eClickUp));
+            } else {
+                pSpin->SetFocus();
+                ASSERT_TRUE(pumpUntil([pSpin] { return pSpin->HasFocus(); }, 3000));
+                wxUIActionSimulator().Char(c.eArrow == eKeyUp ? WXK_UP : WXK_DOWN);
+            }
+            EXPECT_TRUE(pumpUntil([&bReleased] { return bReleased; }, 3000));
             EXPECT_TRUE(pumpUntilQueuedEventsHandled());
-            strShown = pSpin->GetTextValue();
+            strShown = pSpin->GetTextValue().utf8_string();
             clickButton(dlg.FindWindow(wxID_CANCEL));
         });
         EXPECT_EQ(nResult, wxID_CANCEL);
         EXPECT_EQ(strShown, c.pszExpected) << c.uiStart << " typed " << (c.pszTyped ? c.pszTyped : "nothing")
-                                           << (c.bUp ? " up" : " down");
+                                           << " arrow " << c.eArrow;
     }
 }
 
