@@ -224,6 +224,9 @@ TEST_F(SpeedDlgTest, AnArrowStepsOneIncrementFromTheNumberShown)
         {950, "250", eKeyUp, "275"},     {250, "330", eKeyDown, "305"},  {950, "110", eKeyDown, "100"},
     };
     for (const Case& c : cases) {
+        // The press has been handled once its release has arrived (the
+        // flag outlives the dialog whose control reports it).
+        bool bReleased = false;
         CSpeedDlg dialog(NULL);
         prepare(dialog, c.uiStart);
         std::string strShown;
@@ -231,14 +234,15 @@ TEST_F(SpeedDlgTest, AnArrowStepsOneIncrementFromTheNumberShown)
             wxSpinCtrl* pSpin = spinOf(dlg);
             if (c.pszTyped)
                 typeInto(pSpin, c.pszTyped);
-            // The press has been handled once its release has arrived.
-            bool bReleased = false;
-            const auto released = [&bReleased](wxEvent& event) {
+            pSpin->Bind(wxEVT_LEFT_UP, [&bReleased](wxMouseEvent& event) {
                 bReleased = true;
                 event.Skip();
-            };
-            pSpin->Bind(wxEVT_LEFT_UP, released);
-            pSpin->Bind(wxEVT_KEY_UP, released);
+            });
+            // Not the late release of a typed digit.
+            pSpin->Bind(wxEVT_KEY_UP, [&bReleased](wxKeyEvent& event) {
+                bReleased = bReleased || event.GetKeyCode() == WXK_UP || event.GetKeyCode() == WXK_DOWN;
+                event.Skip();
+            });
             if (c.eArrow == eClickUp || c.eArrow == eClickDown) {
                 simulateClick(pSpin, arrowButtonOffset(pSpin, c.eArrow == eClickUp));
             } else {
