@@ -10,10 +10,6 @@
 
 #include "app/SpinCtrlText.h"
 
-wxBEGIN_EVENT_TABLE(CSpeedDlg, wxDialog)
-    EVT_SPINCTRL(CSpeedDlg::kSpinCtrlId, CSpeedDlg::onSpinCtrl)
-wxEND_EVENT_TABLE()
-
 CSpeedDlg::CSpeedDlg(wxWindow* pParent, wxWindowID id, const wxString& strCaption, const wxPoint& pos,
                      const wxSize& size, long lStyle)
     : wxDialog(pParent, id, strCaption, pos, size, lStyle)
@@ -57,8 +53,7 @@ void CSpeedDlg::setSpeedInfo(uint16_t uiMinSpeed, uint16_t uiMaxSpeed, uint16_t 
     m_uiMaxSpeed = std::max(uiMinSpeed, uiMaxSpeed);
     m_uiIncrement = std::max<uint16_t>(uiIncrement, 1);
     m_uiCurrentSpeed = closestAcceptableSpeed(uiCurrentSpeed);
-    m_pSpinCtrl->SetRange(m_uiMinSpeed, m_uiMaxSpeed);
-    m_pSpinCtrl->SetValue(m_uiCurrentSpeed);
+    showSpeedInfo();
 }
 
 uint16_t CSpeedDlg::closestAcceptableSpeed(int nSpeed) const
@@ -72,10 +67,22 @@ uint16_t CSpeedDlg::closestAcceptableSpeed(int nSpeed) const
     return static_cast<uint16_t>(std::min(std::max(nNearest, nLowest), nHighest));
 }
 
+void CSpeedDlg::showSpeedInfo()
+{
+    // The control steps by the increment itself: an arrow press (button,
+    // Up/Down key or wheel) moves the number shown, typed or not, by one
+    // increment and stops at the limits. Typed text stays as typed until
+    // OK judges it. Re-stepping the control's change event instead cannot
+    // work on GTK: a typed number is committed (on Tab, or on a click
+    // elsewhere) through the same event as an arrow step.
+    m_pSpinCtrl->SetRange(m_uiMinSpeed, m_uiMaxSpeed);
+    m_pSpinCtrl->SetIncrement(m_uiIncrement);
+    m_pSpinCtrl->SetValue(m_uiCurrentSpeed);
+}
+
 bool CSpeedDlg::TransferDataToWindow()
 {
-    m_pSpinCtrl->SetRange(m_uiMinSpeed, m_uiMaxSpeed);
-    m_pSpinCtrl->SetValue(m_uiCurrentSpeed);
+    showSpeedInfo();
     return true;
 }
 
@@ -93,18 +100,4 @@ bool CSpeedDlg::TransferDataFromWindow()
                  "acceptable value.",
                  static_cast<int>(m_uiIncrement));
     return false;
-}
-
-void CSpeedDlg::onSpinCtrl(wxSpinEvent& event)
-{
-    const int nPosition = event.GetPosition();
-    const int nCurrent = m_uiCurrentSpeed;
-    const int nIncrement = m_uiIncrement;
-    int nSpeed = nCurrent;
-    if (nPosition > nCurrent)
-        nSpeed = nPosition + nIncrement > m_uiMaxSpeed ? m_uiMaxSpeed : nPosition + nIncrement - 1;
-    else if (nPosition < nCurrent)
-        nSpeed = nPosition - nIncrement < m_uiMinSpeed ? m_uiMinSpeed : nPosition - nIncrement + 1;
-    m_uiCurrentSpeed = static_cast<uint16_t>(nSpeed);
-    m_pSpinCtrl->SetValue(nSpeed);
 }

@@ -10,7 +10,6 @@
 
 class wxButton;
 class wxSpinCtrl;
-class wxSpinEvent;
 
 class CSpeedDlg : public wxDialog {
 public:
@@ -36,8 +35,8 @@ public:
 
 private:
     void createControls();
-    // One arrow press moves by one increment, never past the limits.
-    void onSpinCtrl(wxSpinEvent& event);
+    // The limits, the increment (one arrow step) and the speed, into the control.
+    void showSpeedInfo();
 
     wxSpinCtrl* m_pSpinCtrl = NULL;
     wxButton* m_pOKButton = NULL;
@@ -46,6 +45,4 @@ private:
     uint16_t m_uiMaxSpeed = 0;
     uint16_t m_uiIncrement = 0;
     uint16_t m_uiCurrentSpeed = 0;
-
-    wxDECLARE_EVENT_TABLE();
 };

@@ -1,3 +1,5 @@
+#include <string>
+
 #include <wx/button.h>
 #include <wx/spinctrl.h>
 #include <wx/stattext.h>
@@ -80,6 +82,16 @@ TEST_F(GotoPageDlgTest, ADocumentOfOnePageOffersOnlyThatPage)
 
 // ---- Speed ----------------------------------------------------------------------------
 
+// Where the pointer clicks the spin control's up (+) or down (-) button:
+// GTK puts both at the right end of the field, up rightmost, each about
+// as wide as the control is high.
+wxPoint arrowButtonOffset(wxSpinCtrl* pSpin, bool bUp)
+{
+    const wxSize size = pSpin->GetSize();
+    const int nButton = size.y;
+    return wxPoint(size.x - nButton / 2 - (bUp ? 0 : nButton), size.y / 2);
+}
+
 class SpeedDlgTest : public CDialogTest {
 protected:
     void prepare(CSpeedDlg& dialog, unsigned uiSpeed)
@@ -129,6 +141,123 @@ TEST_F(SpeedDlgTest, AnArrowPressMovesOneIncrementAndNeverPastTheLimits)
         });
         EXPECT_EQ(nResult, wxID_OK);
         EXPECT_EQ(dialog.getCurrentSpeed(), c.uiExpected) << c.uiStart << " key " << c.nKey;
+    }
+}
+
+// A typed number is committed by the control when the focus leaves it (Tab,
+// a click on a button): it must stay as typed until OK judges it.
+TEST_F(SpeedDlgTest, ATypedSpeedStaysAsTypedWhenTheFocusMovesOn)
+{
+    CLogRecorder log;
+    CSpeedDlg dialog(NULL);
+    prepare(dialog, 950);
+    const int nResult = runModal(dialog, [](wxDialog& dlg) {
+        wxSpinCtrl* pSpin = spinOf(dlg);
+        // Twice: the second typing starts from the first one's value.
+        for (int nTime = 1; nTime <= 2; ++nTime) {
+            typeInto(pSpin, "250");
+            ASSERT_TRUE(pumpUntil([pSpin] { return pSpin->HasFocus(); }, 3000));
+            wxUIActionSimulator().Char(WXK_TAB);
+            ASSERT_TRUE(pumpUntil([pSpin] { return wxWindow::FindFocus() && !pSpin->HasFocus(); }, 3000));
+            EXPECT_TRUE(pumpUntilQueuedEventsHandled());
+            EXPECT_EQ(pSpin->GetTextValue().utf8_string(), "250") << "typing " << nTime;
+            EXPECT_EQ(pSpin->GetValue(), 250) << "typing " << nTime;
+        }
+        simulateClick(dlg.FindWindow(wxID_OK));
+    });
+    EXPECT_EQ(nResult, wxID_OK);
+    EXPECT_EQ(dialog.getCurrentSpeed(), 250);
+    EXPECT_TRUE(log.messages().empty()) << log.last().utf8_string();
+}
+
+// OK clicked with the pointer: the field loses the focus (and commits the
+// typed number) before OK judges it.
+TEST_F(SpeedDlgTest, ATypedSpeedIsJudgedAsTypedWhenOKIsClicked)
+{
+    struct Case {
+        const char* pszTyped;
+        int nAdjusted;
+    };
+    const Case cases[] = {{"340", 350}, {"330", 325}};
+    for (const Case& c : cases) {
+        CLogRecorder log;
+        CSpeedDlg dialog(NULL);
+        prepare(dialog, 250);
+        bool bStayedOpen = false;
+        std::string strShown;
+        const int nResult = runModal(dialog, [&](wxDialog& dlg) {
+            typeInto(spinOf(dlg), c.pszTyped);
+            simulateClick(dlg.FindWindow(wxID_OK));
+            pumpUntil([&log, &dlg] { return !log.messages().empty() || !dlg.IsModal(); }, 3000);
+            EXPECT_TRUE(pumpUntilQueuedEventsHandled());
+            bStayedOpen = dlg.IsModal();
+            strShown = spinOf(dlg)->GetTextValue().utf8_string();
+            if (bStayedOpen)
+                simulateClick(dlg.FindWindow(wxID_OK));  // the adjusted value is acceptable
+        });
+        EXPECT_TRUE(bStayedOpen) << c.pszTyped;
+        EXPECT_EQ(strShown, std::to_string(c.nAdjusted)) << c.pszTyped;
+        EXPECT_EQ(nResult, wxID_OK) << c.pszTyped;
+        EXPECT_EQ(dialog.getCurrentSpeed(), c.nAdjusted) << c.pszTyped;
+        ASSERT_EQ(log.messages().size(), 1u) << c.pszTyped;
+        EXPECT_EQ(log.messages().front(),
+                  "The speed value must be divisible by 25. \n\nThe value has been adjusted to the closest \n"
+                  "acceptable value.");
+    }
+}
+
+// The spin control's own arrow buttons, clicked with the pointer, and the
+// Up and Down keys step from the number shown, typed or not, by one
+// increment within the limits.
+TEST_F(SpeedDlgTest, AnArrowStepsOneIncrementFromTheNumberShown)
+{
+    enum EArrow { eClickUp, eClickDown, eKeyUp, eKeyDown };
+    struct Case {
+        unsigned uiStart;
+        const char* pszTyped;  // typed before the arrow, or NULL
+        EArrow eArrow;
+        const char* pszExpected;
+    };
+    const Case cases[] = {
+        {250, NULL, eClickUp, "275"},    {250, NULL, eClickDown, "225"}, {100, NULL, eClickDown, "100"},
+        {950, NULL, eClickUp, "950"},    {950, "250", eClickUp, "275"},  {250, "330", eClickUp, "355"},
+        {950, "250", eKeyUp, "275"},     {250, "330", eKeyDown, "305"},  {950, "110", eKeyDown, "100"},
+    };
+    for (const Case& c : cases) {
+        // The press has been handled once its release has arrived (the
+        // flag outlives the dialog whose control reports it).
+        bool bReleased = false;
+        CSpeedDlg dialog(NULL);
+        prepare(dialog, c.uiStart);
+        std::string strShown;
+        const int nResult = runModal(dialog, [&](wxDialog& dlg) {
+            wxSpinCtrl* pSpin = spinOf(dlg);
+            if (c.pszTyped)
+                typeInto(pSpin, c.pszTyped);
+            pSpin->Bind(wxEVT_LEFT_UP, [&bReleased](wxMouseEvent& event) {
+                bReleased = true;
+                event.Skip();
+            });
+            // Not the late release of a typed digit.
+            pSpin->Bind(wxEVT_KEY_UP, [&bReleased](wxKeyEvent& event) {
+                bReleased = bReleased || event.GetKeyCode() == WXK_UP || event.GetKeyCode() == WXK_DOWN;
+                event.Skip();
+            });
+            if (c.eArrow == eClickUp || c.eArrow == eClickDown) {
+                simulateClick(pSpin, arrowButtonOffset(pSpin, c.eArrow == eClickUp));
+            } else {
+                pSpin->SetFocus();
+                ASSERT_TRUE(pumpUntil([pSpin] { return pSpin->HasFocus(); }, 3000));
+                wxUIActionSimulator().Char(c.eArrow == eKeyUp ? WXK_UP : WXK_DOWN);
+            }
+            EXPECT_TRUE(pumpUntil([&bReleased] { return bReleased; }, 3000));
+            EXPECT_TRUE(pumpUntilQueuedEventsHandled());
+            strShown = pSpin->GetTextValue().utf8_string();
+            clickButton(dlg.FindWindow(wxID_CANCEL));
+        });
+        EXPECT_EQ(nResult, wxID_CANCEL);
+        EXPECT_EQ(strShown, c.pszExpected) << c.uiStart << " typed " << (c.pszTyped ? c.pszTyped : "nothing")
+                                           << " arrow " << c.eArrow;
     }
 }
 
