@@ -24,6 +24,7 @@ protected:
     {
         MainFrameTestBase::SetUp();
         makeFrame();
+        m_placedSize = m_pFrame->GetSize();
         for (const char* pszName : {"course.obl", "other.obl"}) {
             ASSERT_TRUE(wxCopyFile(testSourcePath("resources/obl_files/QV_Tutorial.obl"), m_files.file(pszName)));
         }
@@ -46,6 +47,13 @@ protected:
         event.m_nDocumentGeneration = m_dm.getDocumentGeneration();
         wxQueueEvent(m_pFrame, event.Clone());
         ASSERT_TRUE(waitFor([this] { return !m_pFrame->isReading(); }));
+        // The window manager gives the frame its size and place back some
+        // time after the frame leaves full screen; until then a click
+        // aimed by the frame's layout lands elsewhere on the screen.
+        ASSERT_TRUE(waitFor([this] { return !m_pFrame->IsFullScreen() && m_pFrame->GetSize() == m_placedSize; }))
+            << "the frame is " << m_pFrame->GetSize().x << "x" << m_pFrame->GetSize().y << ", placed "
+            << m_placedSize.x << "x" << m_placedSize.y;
+        ASSERT_TRUE(waitUntilPlaced(m_pFrame));
         // The stop the frame hands on to the paragraph view.
         ASSERT_TRUE(waitForQueuedEvents());
     }
@@ -100,6 +108,9 @@ protected:
         if (bStarted)
             stopReading();
     }
+
+    // The frame's size as the window manager placed it, before any reading.
+    wxSize m_placedSize;
 };
 
 TEST_F(ViewsAfterModelResetTest, TheTableOfContentsStartsReadingAfterAReviewAReloadAndAnOpen)
