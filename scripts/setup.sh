@@ -34,7 +34,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth fonts-dejavu-core fonts-urw-base35 openbox x11-utils
   poppler-utils libpoppler-cpp-dev libfribidi-dev libgsf-1-dev
-  libglib2.0-dev libx11-dev libxss-dev
+  libglib2.0-dev libx11-dev libxss-dev procps
   shared-mime-info desktop-file-utils dbus-daemon
   python3-pycryptodome txt2pdbdoc
   clang libclang-rt-dev
@@ -104,6 +104,10 @@ run_tests() {
   local timeout
   timeout=$(awk -v factor="$QV_TEST_TIME_SCALE" 'BEGIN { if (factor + 0 < 1) factor = 1; printf "%d", 100 * factor }')
   (cd "$check_dir" && ctest --output-on-failure -j "$jobs" --timeout "$timeout") || status=$?
+  # The tests are done: what is left of the build may take the whole
+  # machine (on one busy with other work it would hardly move at the lower
+  # priority). Only root may lift it; anyone else waits as before.
+  lift_priority "$tsan_build"
   if ! wait "$tsan_build"; then
     cat "$tsan_dir/build.log" >&2
     exit 1
@@ -111,6 +115,16 @@ run_tests() {
   [ "$status" -eq 0 ] || exit "$status"
   run_thread_checks
   run_fuzz_replay
+}
+
+# lift_priority PID: PID and every process below it back to the normal
+# priority; make hands it on to the compilers it starts later.
+lift_priority() {
+  renice -n 0 -p "$1" >/dev/null 2>&1 || return 0
+  local child
+  for child in $(pgrep -P "$1"); do
+    lift_priority "$child"
+  done
 }
 
 build_thread_checks() {
